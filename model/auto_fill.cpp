@@ -1,0 +1,32 @@
+#include "auto_fill.h"
+
+#include "variable_table.h"
+
+#include <string>
+
+namespace gms {
+
+std::uint32_t RandomBelow(RandomState& random, std::uint32_t n)
+{
+    random.Seed = random.Seed * 134775813u + 1u;
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(random.Seed) * n) >> 32);
+}
+
+void FillTable(TVariableTable& table, RandomState& random)
+{
+    const int columns = table.ColumnCount();
+    const int rows = table.RowCount();
+    table.SetCell(0, 0, "X\\Y");
+    for (int r = 1; r < rows; ++r) table.SetCell(0, r, "X" + std::to_string(r));
+    for (int c = 1; c < columns; ++c) table.SetCell(c, 0, "Y" + std::to_string(c));
+    for (int a = 1; a < columns; ++a) {
+        for (int b = 1; b < rows; ++b) {
+            std::string text = std::to_string(RandomBelow(random, 25));
+            if (b < columns && a < rows) table.SetCell(b, a, text);
+            table.SetCell(a, b, std::move(text));
+        }
+        if (a < rows) table.SetCell(a, a, "0");
+    }
+}
+
+} // namespace gms

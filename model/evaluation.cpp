@@ -1,0 +1,251 @@
+#include "evaluation.h"
+
+#include "model_state.h"
+#include "number_text.h"
+
+#include <algorithm>
+#include <bit>
+#include <functional>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace gms {
+
+namespace {
+
+using Bits = std::uint64_t;
+
+Bits Bit(int index) { return Bits{1} << index; }
+
+// Can at most j columns of `allowed` cover every row of `rows`? Branches on
+// the row with the fewest candidate columns, bounds by the j largest gains,
+// and remembers the (rows, columns) states already refuted.
+class CoverSearch {
+public:
+    explicit CoverSearch(std::vector<Bits> cover) : cover_(std::move(cover)) {}
+
+    [[nodiscard]] bool CanCover(Bits rows, int j, Bits allowed)
+    {
+        if (rows == 0) return true;
+        if (j <= 0) return false;
+
+        // Only columns that cover a remaining row matter.
+        Bits useful = 0;
+        for (Bits a = allowed; a != 0; a &= a - 1) {
+            const int c = std::countr_zero(a);
+            if ((cover_[static_cast<std::size_t>(c)] & rows) != 0) useful |= Bit(c);
+        }
+        allowed = useful;
+
+        const Key key{rows, allowed};
+        if (const auto found = refuted_.find(key); found != refuted_.end() && found->second >= j) return false;
+
+        // The j largest gains must be able to reach every remaining row.
+        gains_.clear();
+        for (Bits a = allowed; a != 0; a &= a - 1)
+            gains_.push_back(std::popcount(cover_[static_cast<std::size_t>(std::countr_zero(a))] & rows));
+        const int need = std::popcount(rows);
+        int reach = 0;
+        if (static_cast<int>(gains_.size()) > j) {
+            std::partial_sort(gains_.begin(), gains_.begin() + j, gains_.end(), std::greater<>());
+            for (int i = 0; i < j; ++i) reach += gains_[static_cast<std::size_t>(i)];
+        } else {
+            for (int g : gains_) reach += g;
+        }
+        if (reach >= need) {
+            // The row with the fewest candidates decides the branching.
+            Bits bestCandidates = 0;
+            int bestCount = 65;
+            for (Bits r = rows; r != 0; r &= r - 1) {
+                const Bits rowBit = Bit(std::countr_zero(r));
+                Bits candidates = 0;
+                for (Bits a = allowed; a != 0; a &= a - 1) {
+                    const int c = std::countr_zero(a);
+                    if ((cover_[static_cast<std::size_t>(c)] & rowBit) != 0) candidates |= Bit(c);
+                }
+                const int count = std::popcount(candidates);
+                if (count < bestCount) {
+                    bestCount = count;
+                    bestCandidates = candidates;
+                    if (count <= 1) break;
+                }
+            }
+            Bits remaining = allowed;
+            for (Bits a = bestCandidates; a != 0; a &= a - 1) {
+                const int c = std::countr_zero(a);
+                remaining &= ~Bit(c); // later siblings need not try c again
+                if (CanCover(rows & ~cover_[static_cast<std::size_t>(c)], j - 1, remaining)) return true;
+            }
+        }
+
+        if (refuted_.size() > kMemoLimit) refuted_.clear();
+        int& known = refuted_[key];
+        known = std::max(known, j);
+        return false;
+    }
+
+private:
+    struct Key {
+        Bits rows;
+        Bits columns;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const noexcept
+        {
+            return std::hash<Bits>{}(key.rows * 0x9E3779B97F4A7C15ull ^ key.columns);
+        }
+    };
+    static constexpr std::size_t kMemoLimit = 1u << 20;
+
+    std::vector<Bits> cover_;
+    std::unordered_map<Key, int, KeyHash> refuted_;
+    std::vector<int> gains_;
+};
+
+} // namespace
+
+TOptimum FindOptimalStrategy(const TValueMatrix& numbers, const TStrategyList& strategies)
+{
+    const int n = numbers.Rows();
+    const int m = strategies.M();
+    const int k = strategies.K();
+
+    // Ranks among the distinct values.
+    std::vector<long double> distinct;
+    distinct.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(m));
+    for (int r = 1; r <= n; ++r)
+        for (int c = 1; c <= m; ++c) distinct.push_back(numbers.At(r, c));
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    auto rankOf = [&](long double value) {
+        return static_cast<int>(std::lower_bound(distinct.begin(), distinct.end(), value) - distinct.begin());
+    };
+    std::vector<int> rank(static_cast<std::size_t>(n) * static_cast<std::size_t>(m));
+    auto rankAt = [&](int r, int c) -> int& {
+        return rank[static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(m) + static_cast<std::size_t>(c - 1)];
+    };
+    for (int r = 1; r <= n; ++r)
+        for (int c = 1; c <= m; ++c) rankAt(r, c) = rankOf(numbers.At(r, c));
+
+    // Column c (bit c - 1) covers row r (bit r - 1) at threshold t when its rank there is <= t.
+    auto coverAt = [&](int t) {
+        std::vector<Bits> cover(static_cast<std::size_t>(m), 0);
+        for (int c = 1; c <= m; ++c)
+            for (int r = 1; r <= n; ++r)
+                if (rankAt(r, c) <= t) cover[static_cast<std::size_t>(c - 1)] |= Bit(r - 1);
+        return cover;
+    };
+    const Bits allRows = n == 64 ? ~Bits{0} : Bit(n) - 1;
+    const Bits allColumns = m == 64 ? ~Bits{0} : Bit(m) - 1;
+
+    // No strategy can do better than all columns together; strategy 1 is always reachable.
+    int low = 0;
+    for (int r = 1; r <= n; ++r) {
+        int best = rankAt(r, 1);
+        for (int c = 2; c <= m; ++c) best = std::min(best, rankAt(r, c));
+        low = std::max(low, best);
+    }
+    int high = 0;
+    for (int r = 1; r <= n; ++r) {
+        int best = rankAt(r, 1);
+        for (int c = 2; c <= k; ++c) best = std::min(best, rankAt(r, c));
+        high = std::max(high, best);
+    }
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        CoverSearch search(coverAt(mid));
+        if (search.CanCover(allRows, k, allColumns)) high = mid;
+        else low = mid + 1;
+    }
+
+    // The lexicographically first strategy reaching the threshold: at each
+    // position the least column after which the rest can still be completed.
+    const std::vector<Bits> cover = coverAt(low);
+    CoverSearch search(cover);
+    TOptimum optimum;
+    Bits uncovered = allRows;
+    int previous = 0;
+    for (int d = 0; d < k; ++d) {
+        const int remaining = k - d - 1;
+        for (int c = previous + 1; c <= m - remaining; ++c) {
+            const Bits rest = uncovered & ~cover[static_cast<std::size_t>(c - 1)];
+            const Bits later = allColumns & ~(Bit(c) - 1); // columns c + 1..m
+            if (search.CanCover(rest, remaining, later)) {
+                optimum.Columns.push_back(c);
+                uncovered = rest;
+                previous = c;
+                break;
+            }
+        }
+    }
+    optimum.B = strategies.Number(optimum.Columns);
+    optimum.V = distinct[static_cast<std::size_t>(low)];
+    return optimum;
+}
+
+TExampleResult EvaluateExample(TVariableTable& table, TModelState& state, std::string_view decimalSeparator)
+{
+    const TStrategyList& strategies = state.Strategies;
+    if (strategies.Empty()) {
+        if (strategies.K() == 0)
+            throw ModelError("Стратегии ещё не рассчитаны: задайте число стратегий и нажмите «Расчитать Стратегии»");
+        throw ModelError("Нет ни одной стратегии: число стратегий " + std::to_string(strategies.K())
+                         + " больше числа столбцов y = " + std::to_string(strategies.M()));
+    }
+    if (state.N < 1 || state.N > MaxTableSide || state.M < 1 || state.M > MaxTableSide)
+        throw ModelError("Расчёт возможен для таблицы от 1 до " + std::to_string(MaxTableSide) + " строк и от 1 до "
+                         + std::to_string(MaxTableSide) + " столбцов, а задано x = " + std::to_string(state.N)
+                         + ", y = " + std::to_string(state.M));
+    if (strategies.M() > state.M)
+        throw ModelError("Стратегии рассчитаны для y = " + std::to_string(strategies.M()) + ", а в таблице y = "
+                         + std::to_string(state.M) + ": рассчитайте стратегии заново");
+
+    TValueMatrix numbers = ReadValues(table, state, decimalSeparator);
+    const TOptimum optimum = FindOptimalStrategy(numbers, strategies);
+
+    TExampleResult result;
+    result.B = optimum.B;
+    result.Columns = optimum.Columns;
+    result.m.reserve(static_cast<std::size_t>(state.N));
+    for (int r = 1; r <= state.N; ++r) {
+        long double rowValue = numbers.At(r, optimum.Columns.front());
+        for (int c : optimum.Columns) rowValue = std::min(rowValue, numbers.At(r, c));
+        result.m.push_back(rowValue);
+    }
+    result.V = *std::max_element(result.m.begin(), result.m.end());
+
+    state.Values = TStrategyValues(strategies, std::move(numbers));
+
+    const int n = state.N;
+    const int m = state.M;
+    table.SetColumnCount(m + 2);
+    table.SetRowCount(n + 2);
+    table.SetCell(m + 1, 0, "F(X,y)");
+    table.SetCell(0, n + 1, "F(X,E(x))");
+    for (int c = 1; c <= m; ++c) table.SetCell(c, n + 1, std::string());
+    for (int r = 1; r <= n; ++r)
+        table.SetCell(m + 1, r, FormatNumber(result.m[static_cast<std::size_t>(r - 1)], decimalSeparator));
+    table.SetCell(m + 1, n + 1, FormatNumber(result.V, decimalSeparator));
+    return result;
+}
+
+long double GuaranteedResult(const TValueMatrix& numbers, std::span<const int> columns)
+{
+    if (columns.empty()) throw std::out_of_range("GuaranteedResult: a strategy has at least one column");
+    long double worst = 0;
+    for (int r = 1; r <= numbers.Rows(); ++r) {
+        long double rowValue = numbers.At(r, columns.front());
+        for (int c : columns) rowValue = std::min(rowValue, numbers.At(r, c));
+        worst = r == 1 ? rowValue : std::max(worst, rowValue);
+    }
+    return worst;
+}
+
+long double TStrategyValues::At(std::uint64_t s) const
+{
+    if (s < 1 || s > Size()) throw std::out_of_range("TStrategyValues::At: no such strategy");
+    return GuaranteedResult(numbers_, strategies_.Strategy(s));
+}
+
+} // namespace gms

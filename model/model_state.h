@@ -1,0 +1,42 @@
+// The program-wide model state: sizes, the latest strategies and the values
+// of the latest evaluation. One per program run, passed by reference.
+#pragma once
+
+#include "strategies.h"
+#include "variable_table.h"
+
+#include <cstdint>
+
+namespace gms {
+
+// The guaranteed result of every strategy of the latest evaluation, computed
+// on demand from the numbers that evaluation read.
+class TStrategyValues {
+public:
+    TStrategyValues() = default;
+    TStrategyValues(TStrategyList strategies, TValueMatrix numbers)
+        : strategies_(strategies), numbers_(std::move(numbers)) {}
+
+    [[nodiscard]] std::uint64_t Size() const noexcept { return strategies_.Count(); }
+    [[nodiscard]] bool Empty() const noexcept { return Size() == 0; }
+    // Values[s], s = 1..Size(): max over rows of the least value among the strategy's columns.
+    [[nodiscard]] long double At(std::uint64_t s) const;
+    [[nodiscard]] const TValueMatrix& Numbers() const noexcept { return numbers_; }
+
+private:
+    TStrategyList strategies_;
+    TValueMatrix numbers_;
+};
+
+struct TModelState {
+    int N = 0;
+    int M = 0;
+    int k = 0;
+    TStrategyList Strategies;
+    TStrategyValues Values;
+};
+
+// The guaranteed result of the given columns on the numbers.
+[[nodiscard]] long double GuaranteedResult(const TValueMatrix& numbers, std::span<const int> columns);
+
+} // namespace gms

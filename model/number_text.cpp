@@ -1,0 +1,228 @@
+#include "number_text.h"
+
+#include <array>
+#include <charconv>
+#include <cstdlib>
+#include <system_error>
+
+namespace gms {
+
+namespace {
+
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+int HexDigit(char ch)
+{
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+}
+
+[[noreturn]] void ThrowNotInteger(std::string_view text)
+{
+    throw ModelError("'" + std::string(text) + "' is not a valid integer value");
+}
+
+[[noreturn]] void ThrowNotNumber(std::string_view text)
+{
+    throw ModelError("'" + std::string(text) + "' is not a valid floating point value");
+}
+
+} // namespace
+
+std::string MessageForErrorBox(std::string_view message)
+{
+    std::string result(message);
+    if (!result.empty() && static_cast<unsigned char>(result.back()) > static_cast<unsigned char>('.'))
+        result += '.';
+    return result;
+}
+
+std::int32_t ParseInteger(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t rest = text.size() - i;
+    bool hex = false;
+    if (rest >= 1 && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
+        hex = true;
+        i += 1;
+    } else if (rest >= 2 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i >= text.size()) ThrowNotInteger(text);
+
+    if (hex) {
+        std::uint64_t value = 0;
+        for (; i < text.size(); ++i) {
+            const int digit = HexDigit(text[i]);
+            if (digit < 0) ThrowNotInteger(text);
+            value = value * 16 + static_cast<unsigned>(digit);
+            if (value > 0xFFFFFFFFull) ThrowNotInteger(text);
+        }
+        auto bits = static_cast<std::uint32_t>(value);
+        if (negative) bits = 0u - bits;
+        return static_cast<std::int32_t>(bits);
+    }
+
+    std::int64_t value = 0;
+    const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
+    for (; i < text.size(); ++i) {
+        if (!IsDigit(text[i])) ThrowNotInteger(text);
+        value = value * 10 + (text[i] - '0');
+        if (value > limit) ThrowNotInteger(text);
+    }
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+long double ParseNumber(std::string_view text, std::string_view decimalSeparator)
+{
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+
+    // Canonical form for the locale-independent conversion: sign, digits, '.', digits, 'e', exponent.
+    std::string canonical;
+    canonical.reserve(n + 4);
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') canonical += '-';
+        ++i;
+    }
+
+    // Decimal position of the first significant digit, to tell overflow from underflow.
+    std::int64_t leadingPosition = 0;
+    bool seenSignificant = false;
+    std::size_t mantissaDigits = 0;
+    std::int64_t integerDigitsAfterLead = 0;
+    std::int64_t fractionZerosBeforeLead = 0;
+
+    while (i < n && IsDigit(text[i])) {
+        if (text[i] != '0') seenSignificant = true;
+        if (seenSignificant) ++integerDigitsAfterLead;
+        canonical += text[i];
+        ++mantissaDigits;
+        ++i;
+    }
+    if (!decimalSeparator.empty() && text.substr(i, decimalSeparator.size()) == decimalSeparator) {
+        i += decimalSeparator.size();
+        canonical += '.';
+        while (i < n && IsDigit(text[i])) {
+            if (!seenSignificant) {
+                if (text[i] != '0')
+                    seenSignificant = true;
+                else
+                    ++fractionZerosBeforeLead;
+            }
+            canonical += text[i];
+            ++mantissaDigits;
+            ++i;
+        }
+    }
+    if (mantissaDigits == 0) ThrowNotNumber(text);
+
+    std::int64_t exponent = 0;
+    bool exponentHuge = false;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            negativeExponent = text[i] == '-';
+            ++i;
+        }
+        std::size_t exponentDigits = 0;
+        while (i < n && IsDigit(text[i])) {
+            if (exponent < 1000000000) exponent = exponent * 10 + (text[i] - '0');
+            else exponentHuge = true;
+            ++exponentDigits;
+            ++i;
+        }
+        if (exponentDigits == 0) ThrowNotNumber(text);
+        if (negativeExponent) exponent = -exponent;
+    }
+    while (i < n && text[i] == ' ') ++i;
+    if (i != n) ThrowNotNumber(text);
+
+    if (!seenSignificant) return canonical.front() == '-' ? -0.0L : 0.0L;
+
+    leadingPosition = integerDigitsAfterLead > 0 ? integerDigitsAfterLead : -fractionZerosBeforeLead;
+    const std::int64_t magnitude = leadingPosition + exponent; // value is about 10^(magnitude-1)
+    if (magnitude > 5000 || (exponentHuge && exponent > 0)) ThrowNotNumber(text);
+    if (magnitude < -5000 || (exponentHuge && exponent < 0)) return canonical.front() == '-' ? -0.0L : 0.0L;
+
+    canonical += 'e';
+    canonical += std::to_string(exponent);
+
+    long double value = 0;
+    const char* first = canonical.data();
+    const char* last = canonical.data() + canonical.size();
+    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+    if (end != last) ThrowNotNumber(text);
+    if (error == std::errc::result_out_of_range) {
+        if (magnitude > 0) ThrowNotNumber(text);
+        return canonical.front() == '-' ? -0.0L : 0.0L;
+    }
+    if (error != std::errc()) ThrowNotNumber(text);
+    return value;
+}
+
+std::string FormatNumber(long double value, std::string_view decimalSeparator)
+{
+    if (value == 0) return "0";
+
+    // 15 significant digits, correctly rounded: d.dddddddddddddde±x
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::scientific, 14);
+    std::string_view printed(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+
+    std::string out;
+    if (printed.front() == '-') {
+        out += '-';
+        printed.remove_prefix(1);
+    }
+    const std::size_t ePos = printed.find('e');
+    std::string digits;
+    for (char ch : printed.substr(0, ePos))
+        if (IsDigit(ch)) digits += ch;
+    const int exponent = std::atoi(std::string(printed.substr(ePos + 1)).c_str());
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    if (exponent >= -4 && exponent < 15) {
+        if (exponent >= 0) {
+            const auto integerDigits = static_cast<std::size_t>(exponent) + 1;
+            if (digits.size() <= integerDigits) {
+                out += digits;
+                out.append(integerDigits - digits.size(), '0');
+            } else {
+                out += digits.substr(0, integerDigits);
+                out += decimalSeparator;
+                out += digits.substr(integerDigits);
+            }
+        } else {
+            out += '0';
+            out += decimalSeparator;
+            out.append(static_cast<std::size_t>(-exponent - 1), '0');
+            out += digits;
+        }
+        return out;
+    }
+
+    out += digits.front();
+    if (digits.size() > 1) {
+        out += decimalSeparator;
+        out += digits.substr(1);
+    }
+    out += 'E';
+    if (exponent < 0) out += '-';
+    out += std::to_string(exponent < 0 ? -exponent : exponent);
+    return out;
+}
+
+} // namespace gms

@@ -1,0 +1,43 @@
+// Number texts of the program: integer and floating-point conversion with an
+// explicit decimal separator, the general number format, and the failure type
+// that carries the message shown to the student.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace gms {
+
+// A failure of a model operation; what() is the text the student sees.
+class ModelError : public std::runtime_error {
+public:
+    explicit ModelError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// The text of the error box: the message with a full stop appended when its
+// last character sorts after the full stop (a letter, a digit, any non-ASCII
+// character).
+[[nodiscard]] std::string MessageForErrorBox(std::string_view message);
+
+// Integer text: optional leading blanks, an optional sign, then either decimal
+// digits within the signed 32-bit range or up to 32 bits of hexadecimal digits
+// after "$", "x", "X", "0x" or "0X". Anything else (trailing blanks included)
+// throws ModelError("'<text>' is not a valid integer value").
+[[nodiscard]] std::int32_t ParseInteger(std::string_view text);
+
+// Number text: optional blanks around, an optional sign, digits with the
+// given decimal separator as the only decimal mark (digits on either side may
+// be missing, at least one digit overall), an optional exponent after "E" or
+// "e" with an optional sign and digits. The value is correctly rounded to
+// long double. Failures (and values beyond the long double range) throw
+// ModelError("'<text>' is not a valid floating point value").
+[[nodiscard]] long double ParseNumber(std::string_view text, std::string_view decimalSeparator);
+
+// The general format with 15 significant digits: no trailing zeros, no
+// separator for whole numbers, fixed notation for magnitudes in [1E-4, 1E15),
+// scientific otherwise ("1E-5", "1,5E15", "-2E20").
+[[nodiscard]] std::string FormatNumber(long double value, std::string_view decimalSeparator);
+
+} // namespace gms

@@ -1,0 +1,75 @@
+// The straightforward evaluation, kept as the reference for the fast one:
+// every strategy stored (k column numbers each), then visited one by one,
+// row values by comparison, the guaranteed result as the true greatest row
+// value, the optimum as the first least value.
+#pragma once
+
+#include "strategies.h"
+#include "variable_table.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace gms::reference {
+
+struct Evaluation {
+    std::uint64_t B = 0;
+    long double V = 0;
+    std::vector<long double> m;      // row values of strategy B
+    std::vector<long double> values; // values[s - 1] for every strategy s
+};
+
+// All strategies of size k over columns 1..m, in lexicographic order, by the recursion over positions.
+inline void Enumerate(int m, int k, int position, std::vector<int>& current, std::vector<int>& out)
+{
+    const int from = position == 0 ? 1 : current[static_cast<std::size_t>(position - 1)] + 1;
+    for (int c = from; c <= m - k + position + 1; ++c) {
+        current[static_cast<std::size_t>(position)] = c;
+        if (position + 1 == k) out.insert(out.end(), current.begin(), current.end());
+        else Enumerate(m, k, position + 1, current, out);
+    }
+}
+
+inline std::vector<int> StoredStrategies(int m, int k)
+{
+    std::vector<int> out;
+    if (k < 1 || k > m) return out;
+    std::vector<int> current(static_cast<std::size_t>(k));
+    Enumerate(m, k, 0, current, out);
+    return out;
+}
+
+inline Evaluation Evaluate(const TValueMatrix& a, const std::vector<int>& stored, int k, bool keepValues = true)
+{
+    Evaluation result;
+    const std::size_t count = stored.size() / static_cast<std::size_t>(k);
+    if (keepValues) result.values.reserve(count);
+    long double best = 0;
+    for (std::size_t s = 0; s < count; ++s) {
+        const int* columns = stored.data() + s * static_cast<std::size_t>(k);
+        long double worst = 0;
+        for (int r = 1; r <= a.Rows(); ++r) {
+            long double rowValue = a.At(r, columns[0]);
+            for (int i = 0; i < k; ++i)
+                if (a.At(r, columns[i]) < rowValue) rowValue = a.At(r, columns[i]);
+            if (r == 1 || rowValue > worst) worst = rowValue;
+        }
+        if (keepValues) result.values.push_back(worst);
+        if (s == 0 || worst < best) {
+            best = worst;
+            result.B = s + 1;
+        }
+    }
+    if (count == 0) return result;
+    const int* columns = stored.data() + (result.B - 1) * static_cast<std::size_t>(k);
+    for (int r = 1; r <= a.Rows(); ++r) {
+        long double rowValue = a.At(r, columns[0]);
+        for (int i = 0; i < k; ++i)
+            if (a.At(r, columns[i]) < rowValue) rowValue = a.At(r, columns[i]);
+        result.m.push_back(rowValue);
+    }
+    result.V = best;
+    return result;
+}
+
+} // namespace gms::reference

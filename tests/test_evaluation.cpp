@@ -1,0 +1,246 @@
+// The evaluation: the worked example, the failures, and the fast search
+// against the straightforward evaluation on many generated tables.
+#include "auto_fill.h"
+#include "evaluation.h"
+#include "model_state.h"
+#include "number_text.h"
+#include "reference_evaluation.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace gms;
+
+namespace {
+
+std::string ErrorOf(auto&& call)
+{
+    try {
+        call();
+    } catch (const ModelError& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+struct Example {
+    TVariableTable table;
+    TModelState state;
+    RandomState random;
+
+    explicit Example(int k)
+    {
+        FormTable(table, state, "5", "5");
+        FillTable(table, random);
+        (void)BuildStrategies(state, "5", "5", k);
+    }
+};
+
+std::vector<std::string> ResultColumn(const TVariableTable& table, int m, int n)
+{
+    std::vector<std::string> column;
+    for (int r = 1; r <= n; ++r) column.push_back(table.Cell(m + 1, r));
+    return column;
+}
+
+TEST(EvaluateExample, WorkedExampleWithOneTwoAndThreeColumns)
+{
+    {
+        Example ex(1);
+        const auto result = EvaluateExample(ex.table, ex.state, ",");
+        EXPECT_EQ(result.B, 1u);
+        EXPECT_EQ(ResultColumn(ex.table, 5, 5), (std::vector<std::string>{"0", "16", "2", "7", "17"}));
+        EXPECT_EQ(ex.table.Cell(6, 6), "17");
+        std::vector<long double> values;
+        for (std::uint64_t s = 1; s <= ex.state.Values.Size(); ++s) values.push_back(ex.state.Values.At(s));
+        EXPECT_EQ(values, (std::vector<long double>{17, 22, 17, 22, 21}));
+    }
+    {
+        Example ex(2);
+        const auto result = EvaluateExample(ex.table, ex.state, ",");
+        EXPECT_EQ(result.B, 6u);
+        EXPECT_EQ(result.Columns, (TStrategy{2, 4}));
+        EXPECT_EQ(result.m, (std::vector<long double>{7, 0, 9, 0, 7}));
+        EXPECT_EQ(result.V, 9.0L);
+        EXPECT_EQ(ex.table.ColumnCount(), 7);
+        EXPECT_EQ(ex.table.RowCount(), 7);
+        EXPECT_EQ(ex.table.Cell(6, 0), "F(X,y)");
+        EXPECT_EQ(ex.table.Cell(0, 6), "F(X,E(x))");
+        EXPECT_EQ(ResultColumn(ex.table, 5, 5), (std::vector<std::string>{"7", "0", "9", "0", "7"}));
+        EXPECT_EQ(ex.table.Cell(6, 6), "9");
+        for (int c = 1; c <= 5; ++c) EXPECT_EQ(ex.table.Cell(c, 6), "");
+        std::vector<long double> values;
+        for (std::uint64_t s = 1; s <= ex.state.Values.Size(); ++s) values.push_back(ex.state.Values.At(s));
+        EXPECT_EQ(values, (std::vector<long double>{17, 17, 16, 16, 17, 9, 16, 11, 11, 21}));
+
+        // Evaluating again with the result column and row present gives the same result.
+        const auto again = EvaluateExample(ex.table, ex.state, ",");
+        EXPECT_EQ(again.B, 6u);
+        EXPECT_EQ(ex.table.Cell(6, 6), "9");
+    }
+    {
+        Example ex(3);
+        const auto result = EvaluateExample(ex.table, ex.state, ",");
+        EXPECT_EQ(result.B, 2u);
+        EXPECT_EQ(result.Columns, (TStrategy{1, 2, 4}));
+        EXPECT_EQ(result.V, 7.0L);
+        for (std::uint64_t s : {3u, 7u, 8u}) EXPECT_EQ(ex.state.Values.At(s), 7.0L);
+    }
+}
+
+TEST(EvaluateExample, WritesResultsWithTheDecimalSeparator)
+{
+    TVariableTable table;
+    TModelState state;
+    FormTable(table, state, "2", "2");
+    table.SetCell(1, 1, "1,25");
+    table.SetCell(2, 1, "-");
+    table.SetCell(1, 2, "-");
+    table.SetCell(2, 2, "-");
+    (void)BuildStrategies(state, "2", "2", 1);
+    const auto result = EvaluateExample(table, state, ",");
+    // Column 1: rows 1.25 and no link -> 999999999; column 2: no link everywhere.
+    EXPECT_EQ(result.B, 1u);
+    EXPECT_EQ(table.Cell(3, 1), "1,25");
+    EXPECT_EQ(table.Cell(3, 2), "999999999");
+    EXPECT_EQ(table.Cell(3, 3), "999999999");
+}
+
+TEST(EvaluateExample, TheTrueGreatestRowValueDecidesBelowTheOldFloor)
+{
+    // Every value lies below -99999999: the better strategy must still win.
+    TVariableTable table;
+    TModelState state;
+    FormTable(table, state, "1", "2");
+    table.SetCell(1, 1, "-200000000");
+    table.SetCell(2, 1, "-300000000");
+    (void)BuildStrategies(state, "1", "2", 1);
+    const auto result = EvaluateExample(table, state, ",");
+    EXPECT_EQ(result.B, 2u);
+    EXPECT_EQ(table.Cell(3, 2), "-300000000");
+    EXPECT_EQ(state.Values.At(1), -200000000.0L);
+}
+
+TEST(EvaluateExample, RefusesWhatItCannotComputeAndChangesNothing)
+{
+    struct Case {
+        const char* name;
+        const char* x;
+        const char* y;
+        int k;
+        const char* formX;
+        const char* formY;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"no strategies", nullptr, nullptr, 0, "5", "5", "Стратегии ещё не рассчитаны"},
+        {"k above M", "5", "5", 6, "5", "5", "Нет ни одной стратегии"},
+        {"too many columns", "5", "36", 2, "5", "36", "не более"},
+        {"too many rows", "36", "5", 2, "36", "5", "не более"},
+        {"strategies wider than the table", "5", "5", 2, "5", "4", "рассчитайте стратегии заново"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVariableTable table;
+        TModelState state;
+        RandomState random;
+        if (c.x) (void)BuildStrategies(state, c.x, c.y, c.k);
+        FormTable(table, state, c.formX, c.formY);
+        FillTable(table, random);
+        const int columns = table.ColumnCount();
+        const std::string message = ErrorOf([&] { (void)EvaluateExample(table, state, ","); });
+        if (std::string(c.expected) == "не более")
+            EXPECT_NE(message.find("от 1 до 35"), std::string::npos) << message;
+        else
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        EXPECT_EQ(table.ColumnCount(), columns);
+        EXPECT_TRUE(state.Values.Empty());
+    }
+}
+
+TEST(EvaluateExample, ABadCellStopsBeforeAnythingChanges)
+{
+    Example ex(2);
+    (void)EvaluateExample(ex.table, ex.state, ",");
+    ex.table.SetCell(3, 4, "");
+    ex.table.SetCell(6, 6, "keep");
+    EXPECT_EQ(ErrorOf([&] { (void)EvaluateExample(ex.table, ex.state, ","); }),
+              "'' is not a valid floating point value");
+    EXPECT_EQ(ex.table.Cell(6, 6), "keep");
+    EXPECT_EQ(ex.state.Values.Size(), 10u);
+}
+
+// Generated tables: small sizes, few distinct values, dashes, negative and fractional values, every k.
+TValueMatrix Generate(std::mt19937& rng, int n, int m, int kind)
+{
+    TValueMatrix a(n, m);
+    std::uniform_int_distribution<int> few(0, 2);
+    std::uniform_int_distribution<int> wide(-50, 50);
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (int r = 1; r <= n; ++r)
+        for (int c = 1; c <= m; ++c) {
+            long double v = 0;
+            switch (kind) {
+            case 0: v = few(rng); break;
+            case 1: v = wide(rng) / 4.0L; break;
+            case 2: v = percent(rng) < 30 ? NoLinkValue : few(rng) - 1; break;
+            default: v = percent(rng) < 5 ? NoLinkValue : wide(rng) * 1e-3L - 1e9L; break;
+            }
+            a.Set(r, c, v);
+        }
+    return a;
+}
+
+TEST(FindOptimalStrategy, AgreesWithTheStraightforwardEvaluation)
+{
+    std::mt19937 rng(20261215);
+    int compared = 0;
+    for (int round = 0; round < 600; ++round) {
+        const int n = 1 + static_cast<int>(rng() % 9);
+        const int m = 1 + static_cast<int>(rng() % 10);
+        const int k = 1 + static_cast<int>(rng() % static_cast<unsigned>(m));
+        const int kind = static_cast<int>(rng() % 4);
+        const TValueMatrix a = Generate(rng, n, m, kind);
+        const TStrategyList list(m, k);
+        const auto expected = reference::Evaluate(a, reference::StoredStrategies(m, k), k);
+        const auto optimum = FindOptimalStrategy(a, list);
+        ASSERT_EQ(optimum.B, expected.B) << "n=" << n << " m=" << m << " k=" << k << " kind=" << kind;
+        ASSERT_EQ(optimum.V, expected.V);
+        ASSERT_EQ(optimum.Columns, list.Strategy(expected.B));
+        const TStrategyValues values(list, a);
+        for (std::uint64_t s = 1; s <= list.Count(); ++s) ASSERT_EQ(values.At(s), expected.values[s - 1]);
+        ++compared;
+    }
+    EXPECT_EQ(compared, 600);
+}
+
+TEST(FindOptimalStrategy, AgreesOnFullSizeTablesWithFewColumnsChosen)
+{
+    std::mt19937 rng(7);
+    for (int kind = 0; kind < 4; ++kind)
+        for (int k = 1; k <= 3; ++k) {
+            const TValueMatrix a = Generate(rng, 35, 35, kind);
+            const TStrategyList list(35, k);
+            const auto expected = reference::Evaluate(a, reference::StoredStrategies(35, k), k, false);
+            const auto optimum = FindOptimalStrategy(a, list);
+            EXPECT_EQ(optimum.B, expected.B) << "kind=" << kind << " k=" << k;
+            EXPECT_EQ(optimum.V, expected.V);
+        }
+}
+
+TEST(FindOptimalStrategy, UsesOnlyTheColumnsOfTheStrategies)
+{
+    // Strategies of 3 columns on a table formed wider afterwards: column 4 is not a choice.
+    TValueMatrix a(2, 4);
+    const long double cells[2][4] = {{5, 5, 5, 0}, {5, 5, 5, 0}};
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 4; ++c) a.Set(r, c, cells[r - 1][c - 1]);
+    const auto optimum = FindOptimalStrategy(a, TStrategyList(3, 1));
+    EXPECT_EQ(optimum.B, 1u);
+    EXPECT_EQ(optimum.V, 5.0L);
+}
+
+} // namespace
