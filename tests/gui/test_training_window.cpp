@@ -1,0 +1,314 @@
+// The training window driven through its controls.
+#include "Unit2.h"
+#include "app_look.h"
+#include "error_box.h"
+#include "spin_edit.h"
+#include "string_grid.h"
+
+#include "gui_helpers.h"
+
+#include <QAbstractItemModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+class TrainingWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    gms::TModelState state_;
+    gms::RandomState random_;
+    std::unique_ptr<Tmodel> window_;
+
+    StringGrid* Grid() const { return Control<StringGrid>(window_.get(), "StringGrid1"); }
+    QListView* List() const { return Control<QListView>(window_.get(), "ListBox1"); }
+    SpinEdit* Spin() const { return Control<SpinEdit>(window_.get(), "SpinEdit1"); }
+    QLineEdit* SpinLine() const { return Spin()->findChild<QLineEdit*>(); }
+    QString Cell(int column, int row) const { return QString::fromStdString(window_->Table().Cell(column, row)); }
+
+    void SetSpin(const QString& text)
+    {
+        SpinLine()->setText(text);
+    }
+
+    // The worked example: form, fill, two columns, strategies, example.
+    void RunWorkedExample()
+    {
+        Click(window_.get(), "Button1");
+        Click(window_.get(), "Button8");
+        SetSpin(QStringLiteral("2"));
+        Click(window_.get(), "Button4");
+        Click(window_.get(), "Button2");
+    }
+
+    // Red pixels of the grid's picture, in grid coordinates.
+    QList<QPoint> RedPixels() const
+    {
+        const QImage image = Grid()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QList<QPoint> red;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == qRgb(255, 0, 0)) red.append(QPoint(x, y));
+        return red;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SetUpApplicationLook(*qApp);
+        QApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    }
+
+    void init()
+    {
+        state_ = {};
+        random_ = {};
+        window_ = std::make_unique<Tmodel>(state_, random_);
+        window_->resize(895, 568);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    void cleanup() { window_.reset(); }
+
+    void startsEmptyWithTheDesignedFields()
+    {
+        QCOMPARE(window_->windowTitle(), QStringLiteral("ГМС методом ЦЛП"));
+        QCOMPARE(Grid()->model()->columnCount(), 5);
+        QCOMPARE(Grid()->model()->rowCount(), 5);
+        QCOMPARE(Control<QLineEdit>(window_.get(), "Edit1")->text(), QStringLiteral("5"));
+        QCOMPARE(Control<QLineEdit>(window_.get(), "Edit2")->text(), QStringLiteral("5"));
+        QCOMPARE(Spin()->text(), QStringLiteral("1"));
+        QCOMPARE(List()->model()->rowCount(), 0);
+        QCOMPARE(QApplication::focusWidget(), Control<QWidget>(window_.get(), "Button6"));
+        QCOMPARE(Grid()->columnWidth(1), 48); // 47 pixels and the grid line
+        QCOMPARE(Grid()->columnWidth(0), 51);
+    }
+
+    void workedExampleMarksStrategyTwoFour()
+    {
+        RunWorkedExample();
+        QCOMPARE(List()->model()->rowCount(), 10);
+        QCOMPARE(List()->currentIndex().row(), 5);
+        QVERIFY(List()->selectionModel()->isSelected(List()->currentIndex()));
+        QCOMPARE(List()->currentIndex().data().toString(), QStringLiteral(" 2  4 "));
+
+        QCOMPARE(window_->Table().ColumnCount(), 7);
+        QCOMPARE(window_->Table().RowCount(), 7);
+        QCOMPARE(Grid()->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("F(X,y)"));
+        QCOMPARE(Grid()->model()->headerData(5, Qt::Vertical).toString(), QStringLiteral("F(X,E(x))"));
+        QCOMPARE(Grid()->currentIndex(), Grid()->model()->index(5, 5));
+        QCOMPARE(Grid()->currentIndex().data().toString(), QStringLiteral("9"));
+        QCOMPARE(Grid()->selectionModel()->selectedIndexes().size(), 1);
+        for (int r = 1; r <= 5; ++r) QCOMPARE(Cell(6, r), QStringList({"7", "0", "9", "0", "7"})[r - 1]);
+    }
+
+    void outlinesFrameColumnsTwoAndFourDownToRowFive()
+    {
+        RunWorkedExample();
+        // Fixed column 51 pixels, then columns of 51, 48, 51, 51 pixels; the header row and rows of 25.
+        const int f = Grid()->frameWidth();
+        const QRect y2(f + 51 + 51, f, 48, 25 * 6);
+        const QRect y4(f + 51 + 150, f, 51, 25 * 6);
+        const QList<QPoint> red = RedPixels();
+        QVERIFY(!red.isEmpty());
+        for (const QPoint& p : red) QVERIFY2(y2.contains(p) || y4.contains(p), qPrintable(QStringLiteral("red at %1,%2").arg(p.x()).arg(p.y())));
+        for (const QRect& box : {y2, y4})
+            for (const QPoint& corner : {box.topLeft(), box.bottomRight(), box.topRight(), box.bottomLeft()})
+                QVERIFY2(red.contains(corner), qPrintable(QStringLiteral("no red at %1,%2").arg(corner.x()).arg(corner.y())));
+
+        window_->hide();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QCOMPARE(RedPixels(), red);
+
+        Click(window_.get(), "Button8"); // filling again removes them
+        QVERIFY(RedPixels().isEmpty());
+    }
+
+    void outlinesFollowScrolling()
+    {
+        Control<QLineEdit>(window_.get(), "Edit1")->setText(QStringLiteral("20"));
+        Control<QLineEdit>(window_.get(), "Edit2")->setText(QStringLiteral("20"));
+        Click(window_.get(), "Button1");
+        Click(window_.get(), "Button8");
+        Click(window_.get(), "Button4");
+        Click(window_.get(), "Button2");
+        const auto columns = Grid()->OutlinedColumns();
+        QCOMPARE(columns.size(), std::size_t(1));
+        const QList<QPoint> before = RedPixels();
+        Grid()->horizontalScrollBar()->setValue(Grid()->horizontalScrollBar()->value() + 2);
+        QApplication::processEvents();
+        const QList<QPoint> after = RedPixels();
+        QVERIFY(before != after || before.isEmpty());
+    }
+
+    void conversionFailureShowsTheErrorBoxAndKeepsTheWindow()
+    {
+        Click(window_.get(), "Button1");
+        Click(window_.get(), "Button8");
+        Click(window_.get(), "Button4");
+        Grid()->model()->setData(Grid()->model()->index(2, 1), QStringLiteral("abc"));
+        const SeenBox box = WithErrorBox([&] { Click(window_.get(), "Button2"); });
+        QVERIFY(box.shown);
+        QCOMPARE(box.title, QStringLiteral("Model"));
+        QCOMPARE(box.text, QStringLiteral("'abc' is not a valid floating point value."));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.modality, Qt::ApplicationModal);
+        QCOMPARE(window_->Table().ColumnCount(), 6);
+        QCOMPARE(List()->model()->rowCount(), 5);
+        QVERIFY(!List()->currentIndex().isValid());
+        QVERIFY(RedPixels().isEmpty());
+    }
+
+    void integerFailuresNameTheTextAsTyped_data()
+    {
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<QString>("y");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("letters in x") << "abc" << "5" << "'abc' is not a valid integer value." << 6;
+        QTest::newRow("trailing blank in y") << "3" << "4 " << "'4 ' is not a valid integer value." << 6;
+        QTest::newRow("empty x") << "" << "5" << "'' is not a valid integer value." << 6;
+    }
+
+    void integerFailuresNameTheTextAsTyped()
+    {
+        QFETCH(QString, x);
+        QFETCH(QString, y);
+        QFETCH(QString, message);
+        QFETCH(int, columns);
+        Control<QLineEdit>(window_.get(), "Edit1")->setText(x);
+        Control<QLineEdit>(window_.get(), "Edit2")->setText(y);
+        const SeenBox box = WithErrorBox([&] { Click(window_.get(), "Button1"); });
+        QCOMPARE(box.text, message);
+        QCOMPARE(window_->Table().ColumnCount(), columns);
+    }
+
+    void clearThenEvaluateSelectsNoLine()
+    {
+        RunWorkedExample();
+        Click(window_.get(), "Button6");
+        QCOMPARE(List()->model()->rowCount(), 0);
+        QCOMPARE(Cell(6, 0), QStringLiteral("F(X,y)"));
+        QCOMPARE(Cell(2, 2), QString());
+        Click(window_.get(), "Button8");
+        const SeenBox box = WithErrorBox([&] { Click(window_.get(), "Button2"); });
+        QVERIFY(!box.shown);
+        QVERIFY(!List()->currentIndex().isValid());
+        QVERIFY(List()->selectionModel()->selectedIndexes().isEmpty());
+        QVERIFY(!RedPixels().isEmpty());
+    }
+
+    void typingReplacesTheCellTextAtOnce()
+    {
+        Click(window_.get(), "Button1");
+        Grid()->setFocus(Qt::TabFocusReason);
+        QVERIFY(Grid()->Editor()); // editing mode: the current cell is open
+        QTest::keyClicks(Grid()->Editor(), QStringLiteral("12"));
+        QCOMPARE(Cell(1, 1), QStringLiteral("12")); // the dash is replaced, each key lands at once
+        QTest::keyClick(Grid()->Editor(), Qt::Key_Return); // Enter closes the editor
+        QTRY_VERIFY(!Grid()->Editor());
+        QCOMPARE(Cell(1, 1), QStringLiteral("12"));
+        QTest::keyClick(Grid(), Qt::Key_F2); // F2: caret at the end
+        QVERIFY(Grid()->Editor());
+        QCOMPARE(Grid()->Editor()->selectedText(), QString());
+        QCOMPARE(Grid()->Editor()->cursorPosition(), 2);
+        QTest::keyClicks(Grid()->Editor(), QStringLiteral("5"));
+        QCOMPARE(Cell(1, 1), QStringLiteral("125"));
+        QTest::keyClick(Grid()->Editor(), Qt::Key_Return);
+        QTRY_VERIFY(!Grid()->Editor());
+        QTest::keyClick(Grid(), Qt::Key_Return); // Enter opens it again, whole text selected
+        QVERIFY(Grid()->Editor());
+        QCOMPARE(Grid()->Editor()->selectedText(), QStringLiteral("125"));
+    }
+
+    void tabWrapsOverTheValueCellsAndStaysInTheGrid()
+    {
+        Click(window_.get(), "Button1");
+        Grid()->setFocus(Qt::OtherFocusReason);
+        Grid()->SetEditingMode(false);
+        Grid()->setCurrentIndex(Grid()->model()->index(4, 4));
+        QTest::keyClick(Grid(), Qt::Key_Tab);
+        QCOMPARE(Grid()->currentIndex(), Grid()->model()->index(0, 0));
+        QVERIFY(Grid()->hasFocus());
+        QTest::keyClick(Grid(), Qt::Key_Tab);
+        QCOMPARE(Grid()->currentIndex(), Grid()->model()->index(0, 1));
+        QTest::keyClick(Grid(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(Grid(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(Grid()->currentIndex(), Grid()->model()->index(4, 4));
+        Grid()->setCurrentIndex(Grid()->model()->index(0, 4));
+        QTest::keyClick(Grid(), Qt::Key_Tab);
+        QCOMPARE(Grid()->currentIndex(), Grid()->model()->index(1, 0));
+        QVERIFY(Grid()->hasFocus());
+    }
+
+    void shiftArrowsExtendTheSelection()
+    {
+        Click(window_.get(), "Button1");
+        Grid()->SetEditingMode(false);
+        Grid()->setFocus(Qt::OtherFocusReason);
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {},
+                          Grid()->visualRect(Grid()->model()->index(1, 1)).center());
+        QCOMPARE(Grid()->selectionModel()->selectedIndexes().size(), 1);
+        QTest::keyClick(Grid(), Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(Grid(), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(Grid()->selectionModel()->selectedIndexes().size(), 4);
+    }
+
+    void spinFieldFiltersKeysAndClampsOnLeaving()
+    {
+        SpinEdit* spin = Spin();
+        spin->setFocus();
+        SpinLine()->selectAll();
+        QTest::keyClicks(spin, QStringLiteral("a7b"));
+        QCOMPARE(spin->text(), QStringLiteral("7"));
+        QTest::keyClick(spin, Qt::Key_Up);
+        QCOMPARE(spin->text(), QStringLiteral("8"));
+        SpinLine()->setText(QStringLiteral("15"));
+        Control<QLineEdit>(window_.get(), "Edit1")->setFocus();
+        QCOMPARE(spin->text(), QStringLiteral("10"));
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_Up);
+        QCOMPARE(spin->text(), QStringLiteral("10"));
+        SpinLine()->setText(QStringLiteral("-"));
+        Control<QLineEdit>(window_.get(), "Edit1")->setFocus();
+        QCOMPARE(spin->text(), QStringLiteral("-")); // no integer: stays as typed
+        QCOMPARE(spin->CheckedValue(), 1);
+        SpinLine()->setText(QStringLiteral("0"));
+        spin->setFocus();
+        Control<QLineEdit>(window_.get(), "Edit1")->setFocus();
+        QCOMPARE(spin->text(), QStringLiteral("1"));
+    }
+
+    void theListShows29999LinesOfTheLargestEnumeration()
+    {
+        Control<QLineEdit>(window_.get(), "Edit2")->setText(QStringLiteral("35"));
+        SetSpin(QStringLiteral("10"));
+        Click(window_.get(), "Button4");
+        QCOMPARE(List()->model()->rowCount(), 29999);
+        QCOMPARE(List()->model()->index(0, 0).data().toString(), QStringLiteral(" 1  2  3  4  5  6  7  8  9  10 "));
+        QCOMPARE(state_.Strategies.Count(), 183579396u);
+        List()->scrollToBottom();
+        QApplication::processEvents();
+        QVERIFY(List()->model()->index(29998, 0).data().toString().startsWith(QLatin1Char(' ')));
+    }
+
+    void closingEmitsClosed()
+    {
+        QSignalSpy closed(window_.get(), &Tmodel::Closed);
+        QPointer<Tmodel> watched = window_.release();
+        watched->close();
+        QCOMPARE(closed.count(), 1);
+        QTRY_VERIFY(watched.isNull()); // the window destroys itself
+    }
+};
+
+QTEST_MAIN(TrainingWindowTest)
+#include "test_training_window.moc"

@@ -1,0 +1,156 @@
+#include "Unit1.h"
+
+#include "ui_Unit1.h"
+
+#include "Unit2.h"
+#include "Unit5.h"
+#include "menu_style.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+QString WeekdayName(int isoDay)
+{
+    static const char* const names[] = {"Понедельник", "Вторник", "Среда",      "Четверг",
+                                        "Пятница",     "Суббота", "Воскресенье"};
+    if (isoDay < 1 || isoDay > 7) return {};
+    return QString::fromUtf8(names[isoDay - 1]);
+}
+
+QString TimeText(const QTime& time, const QLocale& locale)
+{
+    // Drop the time-zone fields ("t"...) and the blanks next to them, outside quoted literals.
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString result;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar ch = format.at(i);
+        if (ch == QLatin1Char('\'')) quoted = !quoted;
+        if (!quoted && ch == QLatin1Char('t')) {
+            while (i + 1 < format.size() && format.at(i + 1) == QLatin1Char('t')) ++i;
+            while (!result.isEmpty() && result.back().isSpace()) result.chop(1);
+            while (i + 1 < format.size() && format.at(i + 1).isSpace() && result.isEmpty()) ++i;
+            continue;
+        }
+        result += ch;
+    }
+    return locale.toString(time, result.trimmed());
+}
+
+TForm1::TForm1(gms::TModelState& state, gms::RandomState& random, QWidget* parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::Form1>()), state_(state), random_(random),
+      opener_(&TForm1::OpenWithDesktop)
+{
+    ui_->setupUi(this);
+    setCentralWidget(ui_->MdiArea);
+    setWindowIcon(QIcon(QStringLiteral(":/assets/app_icon.svg")));
+
+    ui_->MdiArea->setBackground(palette().color(QPalette::Dark));
+    ui_->MdiArea->setViewMode(QMdiArea::SubWindowView);
+
+    ui_->ToolBar1->setFixedHeight(29);
+    ui_->ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    ui_->ToolBar1->toggleViewAction()->setVisible(false);
+
+    auto* menuStyle = new MenuStyle();
+    menuStyle->setParent(this);
+    ui_->MainMenu1->setStyle(menuStyle);
+    for (QMenu* menu : {ui_->N1, ui_->N5, ui_->N2}) menu->setStyle(menuStyle);
+
+    ui_->StatusBar1->setFixedHeight(19);
+    const int widths[3] = {10, 180, 0};
+    for (int i = 0; i < 3; ++i) {
+        auto* panel = new QLabel(ui_->StatusBar1);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setIndent(2);
+        if (widths[i] > 0) panel->setFixedWidth(widths[i]);
+        ui_->StatusBar1->addWidget(panel, widths[i] > 0 ? 0 : 1);
+        panels_[i] = panel;
+    }
+    ui_->StatusBar1->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
+
+    connect(ui_->N4, &QAction::triggered, this, &TForm1::N4Click);
+    connect(ui_->N6, &QAction::triggered, this, &TForm1::N6Click);
+    connect(ui_->N3, &QAction::triggered, this, &TForm1::N3Click);
+    connect(ui_->N7, &QAction::triggered, this, &TForm1::N7Click);
+    connect(ui_->N8, &QAction::triggered, this, &TForm1::N8Click);
+
+    timer_ = new QTimer(this);
+    timer_->setObjectName(QStringLiteral("Timer1"));
+    timer_->setInterval(1000);
+    connect(timer_, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    timer_->start();
+}
+
+TForm1::~TForm1() = default;
+
+QLabel* TForm1::StatusPanel(int index) const { return index >= 0 && index < 3 ? panels_[index] : nullptr; }
+
+void TForm1::N4Click() { close(); }
+
+void TForm1::N6Click()
+{
+    if (trainingSub_) {
+        trainingSub_->show();
+        ui_->MdiArea->setActiveSubWindow(trainingSub_);
+        trainingSub_->raise();
+        return;
+    }
+    auto* window = new Tmodel(state_, random_);
+    training_ = window;
+    QMdiSubWindow* sub = ui_->MdiArea->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(window->windowIcon());
+    trainingSub_ = sub;
+    connect(window, &Tmodel::Closed, this, [this] {
+        training_ = nullptr;
+        trainingSub_ = nullptr;
+    });
+    sub->showMaximized();
+}
+
+void TForm1::N3Click()
+{
+    if (!about_) about_ = new Tabout(this);
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+}
+
+void TForm1::N7Click() { ShowDocument(QStringLiteral("theory.htm")); }
+
+void TForm1::N8Click() { ShowDocument(QStringLiteral("main.htm")); }
+
+void TForm1::ShowDocument(const QString& fileName)
+{
+    if (opener_) opener_(fileName);
+}
+
+void TForm1::SetDocumentOpener(DocumentOpener opener) { opener_ = std::move(opener); }
+
+void TForm1::OpenWithDesktop(const QString& fileName)
+{
+    const QFileInfo file(QDir::current(), fileName);
+    if (!file.isFile()) return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+}
+
+void TForm1::Timer1Timer() { UpdateClock(QDateTime::currentDateTime()); }
+
+void TForm1::UpdateClock(const QDateTime& now)
+{
+    const QDate date = now.date();
+    panels_[1]->setText(QStringLiteral("Сегодня: %1 (%2)")
+                            .arg(date.toString(QStringLiteral("dd.MM.yyyy")), WeekdayName(date.dayOfWeek())));
+    panels_[2]->setText(QStringLiteral("Текущее время: ") + TimeText(now.time(), QLocale()));
+}

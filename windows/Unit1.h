@@ -1,0 +1,69 @@
+// The main window: the multiple-document frame with its menu, the empty tool
+// bar and the status-bar clock; it opens the training window, the About
+// window and the theory documents.
+#pragma once
+
+#include "Unit2.h"
+#include "Unit5.h"
+#include "auto_fill.h"
+#include "model_state.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class Form1;
+}
+
+class QLabel;
+class QTimer;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Hands a document's bare file name to the desktop's default handler.
+    using DocumentOpener = std::function<void(const QString& fileName)>;
+
+    TForm1(gms::TModelState& state, gms::RandomState& random, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    void N4Click(); // "Выход"
+    void N6Click(); // "Обучение": the training window
+    void N3Click(); // "О программе"
+    void N7Click(); // "Теоретические сведения"
+    void N8Click(); // "Общие сведения об оптимизации ГМС"
+    void Timer1Timer();
+    // Writes the date and time panels of the status bar for the given moment.
+    void UpdateClock(const QDateTime& now);
+
+    void ShowDocument(const QString& fileName);
+    void SetDocumentOpener(DocumentOpener opener);
+    // Opens the file in the current directory with the desktop's handler; silent when it is missing.
+    static void OpenWithDesktop(const QString& fileName);
+
+    [[nodiscard]] Tmodel* TrainingWindow() const { return training_; }
+    [[nodiscard]] QMdiSubWindow* TrainingSubWindow() const { return trainingSub_; }
+    [[nodiscard]] Tabout* AboutWindow() const { return about_; }
+    [[nodiscard]] QLabel* StatusPanel(int index) const;
+
+private:
+    std::unique_ptr<Ui::Form1> ui_;
+    gms::TModelState& state_;
+    gms::RandomState& random_;
+    QPointer<Tmodel> training_;
+    QPointer<QMdiSubWindow> trainingSub_;
+    QPointer<Tabout> about_;
+    QLabel* panels_[3] = {};
+    QTimer* timer_ = nullptr;
+    DocumentOpener opener_;
+};
+
+// The weekday name of an ISO day number (Monday = 1).
+[[nodiscard]] QString WeekdayName(int isoDay);
+// The locale's long time format without its time zone.
+[[nodiscard]] QString TimeText(const QTime& time, const QLocale& locale);

@@ -1,0 +1,31 @@
+#include "Unit5.h"
+
+#include "ui_Unit5.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+QPixmap LecturerPicture()
+{
+    QSvgRenderer renderer(QStringLiteral(":/assets/lecturer.svg"));
+    QPixmap pixmap(renderer.defaultSize());
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    return pixmap;
+}
+
+Tabout::Tabout(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::about>())
+{
+    ui_->setupUi(this);
+    ui_->Panel->lower();
+    ui_->Image1->setPixmap(LecturerPicture());
+    ui_->Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    connect(ui_->Button1, &QPushButton::clicked, this, &Tabout::Button1Click);
+    move(293, 289);
+}
+
+Tabout::~Tabout() = default;
+
+void Tabout::Button1Click() { close(); }

@@ -1,0 +1,415 @@
+#include "string_grid.h"
+
+#include "variable_table.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <qdrawutil.h>
+
+#include <algorithm>
+
+namespace {
+
+const QColor kFixedColor(160, 160, 164);
+const QColor kOutlineColor(255, 0, 0);
+constexpr int kOutlineWidth = 2;
+
+QString ToQString(const std::string& text) { return QString::fromStdString(text); }
+
+} // namespace
+
+// ---------------------------------------------------------------- model
+
+VariableTableModel::VariableTableModel(gms::TVariableTable& table, QObject* parent)
+    : QAbstractTableModel(parent), table_(table),
+      rows_(std::max(table.RowCount() - 1, 0)), columns_(std::max(table.ColumnCount() - 1, 0))
+{
+}
+
+int VariableTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int VariableTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
+
+QVariant VariableTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    return ToQString(table_.Cell(index.column() + 1, index.row() + 1));
+}
+
+bool VariableTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole) return false;
+    const std::string text = value.toString().toStdString();
+    if (table_.Cell(index.column() + 1, index.row() + 1) == text) return true;
+    table_.SetCell(index.column() + 1, index.row() + 1, text);
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+QVariant VariableTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole) return {};
+    return orientation == Qt::Horizontal ? ToQString(table_.Cell(section + 1, 0))
+                                         : ToQString(table_.Cell(0, section + 1));
+}
+
+Qt::ItemFlags VariableTableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+QString VariableTableModel::CornerText() const { return ToQString(table_.Cell(0, 0)); }
+
+void VariableTableModel::Refresh()
+{
+    const int rows = std::max(table_.RowCount() - 1, 0);
+    const int columns = std::max(table_.ColumnCount() - 1, 0);
+    if (columns > columns_) {
+        beginInsertColumns({}, columns_, columns - 1);
+        columns_ = columns;
+        endInsertColumns();
+    } else if (columns < columns_) {
+        beginRemoveColumns({}, columns, columns_ - 1);
+        columns_ = columns;
+        endRemoveColumns();
+    }
+    if (rows > rows_) {
+        beginInsertRows({}, rows_, rows - 1);
+        rows_ = rows;
+        endInsertRows();
+    } else if (rows < rows_) {
+        beginRemoveRows({}, rows, rows_ - 1);
+        rows_ = rows;
+        endRemoveRows();
+    }
+    if (rows_ > 0 && columns_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
+    if (columns_ > 0) emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
+    if (rows_ > 0) emit headerDataChanged(Qt::Vertical, 0, rows_ - 1);
+}
+
+// ---------------------------------------------------------------- fixed cells
+
+void PaintFixedCell(QPainter& painter, const QRect& rect, const QString& text, const QFont& font)
+{
+    painter.save();
+    // The cell without its grid line (right and bottom pixel).
+    const QRect face(rect.x(), rect.y(), rect.width() - StringGrid::GridLineWidth,
+                     rect.height() - StringGrid::GridLineWidth);
+    painter.fillRect(rect, Qt::black);
+    painter.fillRect(face, kFixedColor);
+    painter.setPen(QColor(255, 255, 255));
+    painter.drawLine(face.topLeft(), face.topRight());
+    painter.drawLine(face.topLeft(), face.bottomLeft());
+    painter.setPen(QColor(105, 105, 105));
+    painter.drawLine(face.bottomLeft(), face.bottomRight());
+    painter.drawLine(face.topRight(), face.bottomRight());
+    painter.setClipRect(face);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(face.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    painter.restore();
+}
+
+FixedHeader::FixedHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent)
+{
+    setSectionsClickable(false);
+    setHighlightSections(false);
+    setSectionResizeMode(QHeaderView::Interactive);
+    setMinimumSectionSize(1);
+}
+
+void FixedHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    const QString text = model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString()
+                                 : QString();
+    PaintFixedCell(*painter, rect, text, font());
+}
+
+// ---------------------------------------------------------------- cells
+
+void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const bool current = view && view->currentIndex() == index;
+    const bool focused = view && view->hasFocus();
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+
+    painter->save();
+    QColor background = option.palette.color(QPalette::Base);
+    QColor foreground = option.palette.color(QPalette::Text);
+    if (selected && !(current && focused)) {
+        background = option.palette.color(QPalette::Active, QPalette::Highlight);
+        foreground = option.palette.color(QPalette::Active, QPalette::HighlightedText);
+    }
+    painter->fillRect(option.rect, background);
+    painter->setClipRect(option.rect);
+    painter->setPen(foreground);
+    painter->setFont(option.font);
+    painter->drawText(option.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                      index.data(Qt::DisplayRole).toString());
+    if (current && focused) {
+        QStyleOptionFocusRect focus;
+        focus.rect = option.rect.adjusted(0, 0, -1, -1);
+        focus.palette = option.palette;
+        focus.backgroundColor = background;
+        focus.state = QStyle::State_FocusAtBorder;
+        const QWidget* widget = option.widget;
+        (widget ? widget->style() : nullptr)->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
+    painter->restore();
+}
+
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    auto* editor = new QLineEdit(parent);
+    editor->setFrame(false);
+    editor->setFont(option.font);
+    editor->setTextMargins(0, 0, 0, 0);
+    // Every change typed is at once the cell's text.
+    connect(editor, &QLineEdit::textEdited, this, [this, editor] { emit const_cast<CellDelegate*>(this)->commitData(editor); });
+    Q_UNUSED(index);
+    return editor;
+}
+
+void CellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex& /*index*/) const
+{
+    editor->setGeometry(option.rect.adjusted(0, 0, -1, -1));
+}
+
+// ---------------------------------------------------------------- outline overlay
+
+class StringGrid::Overlay : public QWidget {
+public:
+    explicit Overlay(StringGrid* grid) : QWidget(grid), grid_(grid)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        const std::vector<QRect> rects = grid_->OutlineRects();
+        if (rects.empty()) return;
+        QPainter painter(this);
+        painter.setClipRect(grid_->OutlineClip());
+        QPen pen(kOutlineColor, kOutlineWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        for (const QRect& r : rects)
+            painter.drawRect(QRectF(r).adjusted(kOutlineWidth / 2.0, kOutlineWidth / 2.0, -kOutlineWidth / 2.0,
+                                                -kOutlineWidth / 2.0));
+    }
+
+private:
+    StringGrid* grid_;
+};
+
+// ---------------------------------------------------------------- grid
+
+StringGrid::StringGrid(QWidget* parent) : QTableView(parent)
+{
+    setHorizontalHeader(new FixedHeader(Qt::Horizontal, this));
+    setVerticalHeader(new FixedHeader(Qt::Vertical, this));
+    horizontalHeader()->setDefaultSectionSize(DefaultColumnWidth + GridLineWidth);
+    verticalHeader()->setDefaultSectionSize(DefaultRowHeight + GridLineWidth);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setFixedHeight(DefaultRowHeight + GridLineWidth);
+    verticalHeader()->setFixedWidth(DefaultColumnWidth + GridLineWidth);
+    setItemDelegate(new CellDelegate(this));
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setShowGrid(true);
+    setGridStyle(Qt::SolidLine);
+    setCornerButtonEnabled(false);
+
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Text, Qt::black);
+    setPalette(pal);
+    setStyleSheet(QStringLiteral("QTableView { gridline-color: #c0c0c0; }"));
+
+    // The corner cell shows the table's corner text.
+    if (auto* corner = findChild<QAbstractButton*>()) {
+        corner_ = corner;
+        corner->installEventFilter(this);
+    }
+
+    overlay_ = new Overlay(this);
+    overlay_->raise();
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &StringGrid::UpdateOverlay);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &StringGrid::UpdateOverlay);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &StringGrid::UpdateOverlay);
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, &StringGrid::UpdateOverlay);
+}
+
+void StringGrid::setModel(QAbstractItemModel* model)
+{
+    QTableView::setModel(model);
+    // The column of index 2 is designed 47 pixels wide; later columns take the default.
+    if (model && model->columnCount() > 1) setColumnWidth(1, 47 + GridLineWidth);
+    if (model) {
+        connect(model, &QAbstractItemModel::headerDataChanged, this, [this] {
+            if (corner_) corner_->update();
+        });
+        connect(model, &QAbstractItemModel::layoutChanged, this, &StringGrid::UpdateOverlay);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &StringGrid::UpdateOverlay);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &StringGrid::UpdateOverlay);
+        connect(model, &QAbstractItemModel::columnsInserted, this, &StringGrid::UpdateOverlay);
+        connect(model, &QAbstractItemModel::columnsRemoved, this, &StringGrid::UpdateOverlay);
+    }
+}
+
+bool StringGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == corner_ && event->type() == QEvent::Paint) {
+        QPainter painter(corner_);
+        const auto* table = qobject_cast<VariableTableModel*>(model());
+        PaintFixedCell(painter, corner_->rect(), table ? table->CornerText() : QString(), font());
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void StringGrid::SetEditingMode(bool on)
+{
+    editingMode_ = on;
+    if (on && hasFocus() && state() != EditingState && currentIndex().isValid()) OpenEditor(false);
+}
+
+QLineEdit* StringGrid::Editor() const
+{
+    if (state() != EditingState) return nullptr;
+    return qobject_cast<QLineEdit*>(indexWidget(currentIndex()) ? indexWidget(currentIndex())
+                                                                : viewport()->findChild<QLineEdit*>());
+}
+
+void StringGrid::CloseEditor()
+{
+    if (state() != EditingState) return;
+    if (QLineEdit* editor = Editor()) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void StringGrid::OpenEditor(bool caretAtEnd)
+{
+    const QModelIndex index = currentIndex();
+    if (!index.isValid()) return;
+    if (!edit(index, QAbstractItemView::AllEditTriggers, nullptr)) return;
+    if (QLineEdit* editor = Editor()) {
+        if (caretAtEnd) {
+            editor->deselect();
+            editor->end(false);
+        } else {
+            editor->selectAll();
+        }
+    }
+}
+
+void StringGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (state() != EditingState) {
+        if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
+            OpenEditor(true);
+            return;
+        }
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+            OpenEditor(false);
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void StringGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (editingMode_ && state() != EditingState
+        && (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::ActiveWindowFocusReason || reason == Qt::ShortcutFocusReason))
+        OpenEditor(false);
+}
+
+void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (editingMode_ && hasFocus() && state() != EditingState && current.isValid()) OpenEditor(false);
+}
+
+QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (action != MoveNext && action != MovePrevious) return QTableView::moveCursor(action, modifiers);
+    // Tab and Shift+Tab run over the value cells row by row and wrap around.
+    const QAbstractItemModel* m = model();
+    if (!m || m->rowCount() == 0 || m->columnCount() == 0) return {};
+    const int rows = m->rowCount();
+    const int columns = m->columnCount();
+    const QModelIndex current = currentIndex();
+    int position = current.isValid() ? current.row() * columns + current.column() : -1;
+    const int total = rows * columns;
+    position = action == MoveNext ? (position + 1) % total : (position - 1 + total) % total;
+    return m->index(position / columns, position % columns);
+}
+
+void StringGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    overlay_->setGeometry(rect());
+    overlay_->raise();
+}
+
+void StringGrid::SetOutline(std::vector<int> columns, int rows)
+{
+    outlineColumns_ = std::move(columns);
+    outlineRows_ = rows;
+    UpdateOverlay();
+}
+
+std::vector<QRect> StringGrid::OutlineRects() const
+{
+    std::vector<QRect> rects;
+    const QAbstractItemModel* m = model();
+    if (!m || outlineColumns_.empty()) return rects;
+    const QRect header = horizontalHeader()->geometry();
+    const QPoint origin = viewport()->geometry().topLeft();
+    const int lastRow = std::min(outlineRows_, m->rowCount()) - 1;
+    int bottom = header.bottom() + 1;
+    if (lastRow >= 0) bottom = std::max(bottom, origin.y() + rowViewportPosition(lastRow) + rowHeight(lastRow));
+    for (int column : outlineColumns_) {
+        const int section = column - 1;
+        if (section < 0 || section >= m->columnCount()) continue;
+        const int x = origin.x() + columnViewportPosition(section);
+        rects.emplace_back(x, header.top(), columnWidth(section), bottom - header.top());
+    }
+    return rects;
+}
+
+QRect StringGrid::OutlineClip() const
+{
+    const QRect header = horizontalHeader()->geometry();
+    const QRect area = viewport()->geometry();
+    return QRect(QPoint(area.left(), header.top()), area.bottomRight());
+}
+
+void StringGrid::ScrollToFirstColumn() { horizontalScrollBar()->setValue(horizontalScrollBar()->minimum()); }
+
+void StringGrid::UpdateOverlay()
+{
+    if (overlay_) overlay_->update();
+}
