@@ -17,6 +17,9 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <algorithm>
+#include <iterator>
+
 QString WeekdayName(int isoDay)
 {
     static const char* const names[] = {"Понедельник", "Вторник", "Среда",      "Четверг",
@@ -42,7 +45,16 @@ QString TimeText(const QTime& time, const QLocale& locale)
         }
         result += ch;
     }
-    return locale.toString(time, result.trimmed());
+    result = result.trimmed();
+    // The Cyrillic locales of the desktop write the hour without a leading zero ("9:05:07"),
+    // where the common locale data has "HH".
+    static const QLocale::Language hourWithoutZero[] = {QLocale::Russian, QLocale::Ukrainian, QLocale::Belarusian,
+                                                        QLocale::Kazakh};
+    if (std::find(std::begin(hourWithoutZero), std::end(hourWithoutZero), locale.language())
+            != std::end(hourWithoutZero)
+        && result.startsWith(QLatin1String("HH")))
+        result.remove(0, 1);
+    return locale.toString(time, result);
 }
 
 TForm1::TForm1(gms::TModelState& state, gms::RandomState& random, QWidget* parent)

@@ -1,7 +1,6 @@
 #include "app_look.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QStyleFactory>
@@ -15,16 +14,10 @@ struct Substitution {
 };
 
 constexpr Substitution kSubstitutions[] = {
-    {"MS Sans Serif", {"MS Sans Serif", "Tahoma", "Liberation Sans"}},
-    {"Tahoma", {"Tahoma", "DejaVu Sans", "Liberation Sans"}},
+    {"MS Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans"}},
+    {"Tahoma", {"DejaVu Sans Condensed", "Liberation Sans", "DejaVu Sans"}},
     {"Times New Roman", {"Liberation Serif", "Nimbus Roman", "DejaVu Serif"}},
     {"Book Antiqua", {"P052", "TeX Gyre Pagella", "Palatino Linotype"}},
-};
-
-constexpr const char* kFontFiles[] = {
-    "/usr/share/wine/fonts/ms_sans_serif.ttf",
-    "/usr/share/wine/fonts/tahoma.ttf",
-    "/usr/share/wine/fonts/tahomabd.ttf",
 };
 
 } // namespace
@@ -35,9 +28,6 @@ static void InitResources() { Q_INIT_RESOURCE(resources); }
 void SetUpApplicationLook(QApplication& app)
 {
     InitResources();
-    for (const char* file : kFontFiles)
-        if (QFile::exists(QString::fromLatin1(file))) QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-
     const QStringList installed = QFontDatabase::families();
     for (const Substitution& s : kSubstitutions) {
         if (installed.contains(QString::fromLatin1(s.family))) continue;

@@ -1,0 +1,98 @@
+// Renders every window as a student sees it into PNG files, for looking at
+// the program without a display: screenshots <folder>.
+#include "Unit1.h"
+#include "Unit3.h"
+#include "Unit5.h"
+#include "app_look.h"
+#include "error_box.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+void Save(QWidget* widget, const QString& folder, const QString& name)
+{
+    QApplication::processEvents();
+    widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+void Press(QWidget* window, const char* name)
+{
+    window->findChild<QPushButton*>(QString::fromLatin1(name))->click();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    SetUpApplicationLook(app);
+    QApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(folder);
+
+    TSplashForm splash;
+    splash.show();
+    Save(&splash, folder, QStringLiteral("splash"));
+
+    gms::TModelState state;
+    gms::RandomState random;
+    TForm1 form(state, random);
+    form.resize(1100, 720);
+    form.show();
+    form.UpdateClock(QDateTime::currentDateTime());
+    Save(&form, folder, QStringLiteral("frame_empty"));
+
+    form.findChild<QAction*>(QStringLiteral("N6"))->trigger();
+    Tmodel* training = form.TrainingWindow();
+    Save(&form, folder, QStringLiteral("training_new"));
+    Press(training, "Button1");
+    Press(training, "Button8");
+    training->findChild<QAbstractSpinBox*>(QStringLiteral("SpinEdit1"))->findChild<QLineEdit*>()->setText(QStringLiteral("2"));
+    Press(training, "Button4");
+    Press(training, "Button2");
+    Save(&form, folder, QStringLiteral("training_example"));
+
+    training->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("12"));
+    training->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("12"));
+    Press(training, "Button1");
+    Press(training, "Button8");
+    training->findChild<QAbstractSpinBox*>(QStringLiteral("SpinEdit1"))->findChild<QLineEdit*>()->setText(QStringLiteral("3"));
+    Press(training, "Button4");
+    Press(training, "Button2");
+    Save(&form, folder, QStringLiteral("training_12x12"));
+
+    auto* menuBar = form.findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
+    for (const char* name : {"N1", "N5", "N2"}) {
+        auto* menu = form.findChild<QMenu*>(QString::fromLatin1(name));
+        menu->popup(form.mapToGlobal(QPoint(0, menuBar->height())));
+        QApplication::processEvents();
+        if (!menu->actions().isEmpty()) menu->setActiveAction(menu->actions().constLast());
+        Save(menu, folder, QStringLiteral("menu_") + QString::fromLatin1(name));
+        menu->hide();
+    }
+
+    QTimer::singleShot(200, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            Save(box, folder, QStringLiteral("error_box"));
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    training->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("abc"));
+    Press(training, "Button1");
+
+    form.findChild<QAction*>(QStringLiteral("N3"))->trigger();
+    Save(form.AboutWindow(), folder, QStringLiteral("about"));
+    return 0;
+}
