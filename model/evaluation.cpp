@@ -17,6 +17,14 @@ using Bits = std::uint64_t;
 
 Bits Bit(int index) { return Bits{1} << index; }
 
+// The least value of the row among the columns.
+long double RowValue(const TValueMatrix& numbers, int row, std::span<const int> columns)
+{
+    long double value = numbers.At(row, columns.front());
+    for (int c : columns) value = std::min(value, numbers.At(row, c));
+    return value;
+}
+
 // Can at most j columns of `allowed` cover every row of `rows`? Branches on
 // the row with the fewest candidate columns, bounds by the j largest gains,
 // and remembers the (rows, columns) states already refuted.
@@ -208,11 +216,7 @@ TExampleResult EvaluateExample(TVariableTable& table, TModelState& state, std::s
     result.B = optimum.B;
     result.Columns = optimum.Columns;
     result.m.reserve(static_cast<std::size_t>(state.N));
-    for (int r = 1; r <= state.N; ++r) {
-        long double rowValue = numbers.At(r, optimum.Columns.front());
-        for (int c : optimum.Columns) rowValue = std::min(rowValue, numbers.At(r, c));
-        result.m.push_back(rowValue);
-    }
+    for (int r = 1; r <= state.N; ++r) result.m.push_back(RowValue(numbers, r, optimum.Columns));
     result.V = *std::max_element(result.m.begin(), result.m.end());
 
     state.Values = TStrategyValues(strategies, std::move(numbers));
@@ -232,13 +236,10 @@ TExampleResult EvaluateExample(TVariableTable& table, TModelState& state, std::s
 
 long double GuaranteedResult(const TValueMatrix& numbers, std::span<const int> columns)
 {
-    if (columns.empty()) throw std::out_of_range("GuaranteedResult: a strategy has at least one column");
-    long double worst = 0;
-    for (int r = 1; r <= numbers.Rows(); ++r) {
-        long double rowValue = numbers.At(r, columns.front());
-        for (int c : columns) rowValue = std::min(rowValue, numbers.At(r, c));
-        worst = r == 1 ? rowValue : std::max(worst, rowValue);
-    }
+    if (columns.empty() || numbers.Rows() < 1)
+        throw std::out_of_range("GuaranteedResult: needs a row and a column");
+    long double worst = RowValue(numbers, 1, columns);
+    for (int r = 2; r <= numbers.Rows(); ++r) worst = std::max(worst, RowValue(numbers, r, columns));
     return worst;
 }
 

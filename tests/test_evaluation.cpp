@@ -6,6 +6,8 @@
 #include "number_text.h"
 #include "reference_evaluation.h"
 
+#include "error_of.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -15,16 +17,6 @@
 using namespace gms;
 
 namespace {
-
-std::string ErrorOf(auto&& call)
-{
-    try {
-        call();
-    } catch (const ModelError& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
 
 struct Example {
     TVariableTable table;

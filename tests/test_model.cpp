@@ -5,6 +5,8 @@
 #include "strategies.h"
 #include "variable_table.h"
 
+#include "error_of.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,16 +25,6 @@ std::vector<std::vector<std::string>> Rows(const TVariableTable& table, int from
         rows.push_back(row);
     }
     return rows;
-}
-
-std::string ErrorOf(auto&& call)
-{
-    try {
-        call();
-    } catch (const ModelError& error) {
-        return error.what();
-    }
-    return "(no error)";
 }
 
 TEST(VariableTable, KeepsTextsBeyondTheCounts)

@@ -1,5 +1,7 @@
 #include "number_text.h"
 
+#include "error_of.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,16 +11,6 @@
 using namespace gms;
 
 namespace {
-
-std::string ErrorOf(auto&& call)
-{
-    try {
-        call();
-    } catch (const ModelError& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
 
 struct IntegerCase {
     const char* text;

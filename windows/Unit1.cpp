@@ -123,6 +123,7 @@ void TForm1::N6Click()
     QMdiSubWindow* sub = ui_->MdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(window->windowIcon());
+    sub->resize(911, 607); // the designed size, for when it is restored
     trainingSub_ = sub;
     connect(window, &Tmodel::Closed, this, [this] {
         training_ = nullptr;
