@@ -17,8 +17,13 @@ void FillTable(TVariableTable& table, RandomState& random)
     const int columns = table.ColumnCount();
     const int rows = table.RowCount();
     table.SetCell(0, 0, "X\\Y");
-    for (int r = 1; r < rows; ++r) table.SetCell(0, r, "X" + std::to_string(r));
-    for (int c = 1; c < columns; ++c) table.SetCell(c, 0, "Y" + std::to_string(c));
+    auto label = [](char letter, int number) {
+        std::string text(1, letter);
+        text += std::to_string(number);
+        return text;
+    };
+    for (int r = 1; r < rows; ++r) table.SetCell(0, r, label('X', r));
+    for (int c = 1; c < columns; ++c) table.SetCell(c, 0, label('Y', c));
     for (int a = 1; a < columns; ++a) {
         for (int b = 1; b < rows; ++b) {
             std::string text = std::to_string(RandomBelow(random, 25));
