@@ -4,6 +4,7 @@
 #include "number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <functional>
 #include <stdexcept>
@@ -30,7 +31,12 @@ long double RowValue(const TValueMatrix& numbers, int row, std::span<const int> 
 // and remembers the (rows, columns) states already refuted.
 class CoverSearch {
 public:
-    explicit CoverSearch(std::vector<Bits> cover) : cover_(std::move(cover)) {}
+    explicit CoverSearch(std::vector<Bits> cover) : cover_(std::move(cover))
+    {
+        for (std::size_t c = 0; c < cover_.size(); ++c)
+            for (Bits r = cover_[c]; r != 0; r &= r - 1)
+                rowColumns_[static_cast<std::size_t>(std::countr_zero(r))] |= Bit(static_cast<int>(c));
+    }
 
     [[nodiscard]] bool CanCover(Bits rows, int j, Bits allowed)
     {
@@ -39,11 +45,8 @@ public:
 
         // Only columns that cover a remaining row matter.
         Bits useful = 0;
-        for (Bits a = allowed; a != 0; a &= a - 1) {
-            const int c = std::countr_zero(a);
-            if ((cover_[static_cast<std::size_t>(c)] & rows) != 0) useful |= Bit(c);
-        }
-        allowed = useful;
+        for (Bits r = rows; r != 0; r &= r - 1) useful |= rowColumns_[static_cast<std::size_t>(std::countr_zero(r))];
+        allowed &= useful;
 
         const Key key{rows, allowed};
         if (const auto found = refuted_.find(key); found != refuted_.end() && found->second >= j) return false;
@@ -61,28 +64,45 @@ public:
             for (int g : gains_) reach += g;
         }
         if (reach >= need) {
-            // The row with the fewest candidates decides the branching.
+            // Candidate columns of every remaining row; the row with the fewest decides the branching.
             Bits bestCandidates = 0;
             int bestCount = 65;
             for (Bits r = rows; r != 0; r &= r - 1) {
-                const Bits rowBit = Bit(std::countr_zero(r));
-                Bits candidates = 0;
-                for (Bits a = allowed; a != 0; a &= a - 1) {
-                    const int c = std::countr_zero(a);
-                    if ((cover_[static_cast<std::size_t>(c)] & rowBit) != 0) candidates |= Bit(c);
-                }
+                const int row = std::countr_zero(r);
+                const Bits candidates = rowColumns_[static_cast<std::size_t>(row)] & allowed;
+                candidates_[static_cast<std::size_t>(row)] = candidates;
                 const int count = std::popcount(candidates);
                 if (count < bestCount) {
                     bestCount = count;
                     bestCandidates = candidates;
-                    if (count <= 1) break;
                 }
             }
-            Bits remaining = allowed;
-            for (Bits a = bestCandidates; a != 0; a &= a - 1) {
-                const int c = std::countr_zero(a);
-                remaining &= ~Bit(c); // later siblings need not try c again
-                if (CanCover(rows & ~cover_[static_cast<std::size_t>(c)], j - 1, remaining)) return true;
+            // Rows no single column can cover two of need one column each.
+            int independent = 0;
+            for (Bits left = rows; left != 0 && independent <= j;) {
+                const int row = std::countr_zero(left);
+                ++independent;
+                Bits reached = Bit(row);
+                for (Bits a = candidates_[static_cast<std::size_t>(row)]; a != 0; a &= a - 1)
+                    reached |= cover_[static_cast<std::size_t>(std::countr_zero(a))];
+                left &= ~reached;
+            }
+            if (bestCount > 0 && independent <= j) {
+                // The columns covering most of the remaining rows first.
+                std::array<int, 64> order{};
+                int count = 0;
+                for (Bits a = bestCandidates; a != 0; a &= a - 1) order[static_cast<std::size_t>(count++)] = std::countr_zero(a);
+                std::sort(order.begin(), order.begin() + count, [&](int a, int b) {
+                    const int gainA = std::popcount(cover_[static_cast<std::size_t>(a)] & rows);
+                    const int gainB = std::popcount(cover_[static_cast<std::size_t>(b)] & rows);
+                    return gainA != gainB ? gainA > gainB : a < b;
+                });
+                Bits remaining = allowed;
+                for (int i = 0; i < count; ++i) {
+                    const int c = order[static_cast<std::size_t>(i)];
+                    remaining &= ~Bit(c); // later siblings need not try c again
+                    if (CanCover(rows & ~cover_[static_cast<std::size_t>(c)], j - 1, remaining)) return true;
+                }
             }
         }
 
@@ -109,6 +129,8 @@ private:
     std::vector<Bits> cover_;
     std::unordered_map<Key, int, KeyHash> refuted_;
     std::vector<int> gains_;
+    std::array<Bits, 64> candidates_{};
+    std::array<Bits, 64> rowColumns_{}; // columns covering each row
 };
 
 } // namespace
