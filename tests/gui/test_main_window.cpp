@@ -4,6 +4,7 @@
 #include "Unit5.h"
 #include "app_look.h"
 #include "error_box.h"
+#include "menu_style.h"
 #include "string_grid.h"
 
 #include "gui_helpers.h"
@@ -204,6 +205,25 @@ private slots:
     {
         QTRY_VERIFY_WITH_TIMEOUT(form_->StatusPanel(1)->text().startsWith(QStringLiteral("Сегодня: ")), 2500);
         QVERIFY(form_->StatusPanel(2)->text().startsWith(QStringLiteral("Текущее время: ")));
+    }
+
+    void menuColoursAreLightenedFromThePalette_data()
+    {
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("button face 86%") << QColor(236, 233, 216) << 86 << QColor(252, 251, 249);
+        QTest::newRow("highlight 68%") << QColor(49, 106, 197) << 68 << QColor(189, 207, 236);
+        QTest::newRow("black 10%") << QColor(0, 0, 0) << 10 << QColor(25, 25, 25);
+        QTest::newRow("white stays") << QColor(255, 255, 255) << 50 << QColor(255, 255, 255);
+    }
+
+    void menuColoursAreLightenedFromThePalette()
+    {
+        QFETCH(QColor, color);
+        QFETCH(int, percent);
+        QFETCH(QColor, expected);
+        QCOMPARE(Lighten(color, percent), expected);
     }
 
     void exitClosesTheMainWindow()

@@ -287,6 +287,12 @@ private slots:
         QCOMPARE(spin->text(), QStringLiteral("1"));
     }
 
+    void spinButtonsRepeatAfter400MsThenEvery100Ms()
+    {
+        QCOMPARE(Spin()->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, Spin()), 400);
+        QCOMPARE(Spin()->style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, Spin()), 100);
+    }
+
     void theListShows29999LinesOfTheLargestEnumeration()
     {
         Control<QLineEdit>(window_.get(), "Edit2")->setText(QStringLiteral("35"));
