@@ -73,6 +73,9 @@ void FormTable(TVariableTable& table, TModelState& state, std::string_view xText
     const int m = state.M;
     table.SetColumnCount(m + 1);
     table.SetRowCount(n + 1);
+    // The far corner first, so that the kept texts grow to the whole table at
+    // once instead of column by column and then row by row.
+    table.SetCell(m, n, "-");
     for (int c = 1; c <= m; ++c) table.SetCell(c, 0, std::to_string(c));
     for (int r = 1; r <= n; ++r) table.SetCell(0, r, std::to_string(r));
     for (int c = 1; c <= m; ++c)

@@ -265,13 +265,26 @@ void StringGrid::setModel(QAbstractItemModel* model)
         connect(model, &QAbstractItemModel::headerDataChanged, this, [this] {
             if (corner_) corner_->update();
         });
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::columnsInserted,
+                            &QAbstractItemModel::rowsRemoved, &QAbstractItemModel::columnsRemoved})
+            connect(model, signal, this, &StringGrid::EnsureCurrentCell, Qt::QueuedConnection);
+        connect(model, &QAbstractItemModel::modelReset, this, &StringGrid::EnsureCurrentCell, Qt::QueuedConnection);
         connect(model, &QAbstractItemModel::layoutChanged, this, &StringGrid::UpdateOverlay);
         connect(model, &QAbstractItemModel::rowsInserted, this, &StringGrid::UpdateOverlay);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &StringGrid::UpdateOverlay);
         connect(model, &QAbstractItemModel::columnsInserted, this, &StringGrid::UpdateOverlay);
         connect(model, &QAbstractItemModel::columnsRemoved, this, &StringGrid::UpdateOverlay);
     }
+    EnsureCurrentCell();
 }
+
+void StringGrid::EnsureCurrentCell()
+{
+    if (!model() || currentIndex().isValid() || model()->rowCount() == 0 || model()->columnCount() == 0) return;
+    selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+}
+
+void StringGrid::keyboardSearch(const QString& /*search*/) {}
 
 bool StringGrid::eventFilter(QObject* watched, QEvent* event)
 {
@@ -365,6 +378,21 @@ QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
     const int total = rows * columns;
     position = action == MoveNext ? (position + 1) % total : (position - 1 + total) % total;
     return m->index(position / columns, position % columns);
+}
+
+void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Tab and Shift+Tab in an open editor: in editing mode, moving to the
+    // next cell opens it already, so the view must not open it a second time.
+    if (editingMode_
+        && (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem)) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        const QModelIndex next =
+            moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+        if (next.isValid()) selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
 }
 
 void StringGrid::resizeEvent(QResizeEvent* event)

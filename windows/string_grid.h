@@ -98,16 +98,22 @@ public:
     // Makes table column 1 the first visible non-fixed column.
     void ScrollToFirstColumn();
 
+    // Typing never searches the cells: it edits the current one.
+    void keyboardSearch(const QString& search) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OpenEditor(bool caretAtEnd);
+    // The grid always has a current cell; the first value cell when it has none.
+    void EnsureCurrentCell();
     void UpdateOverlay();
 
     class Overlay;

@@ -89,6 +89,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), Control<QWidget>(window_.get(), "Button6"));
         QCOMPARE(Grid()->columnWidth(1), 48); // 47 pixels and the grid line
         QCOMPARE(Grid()->columnWidth(0), 51);
+        QCOMPARE(Grid()->currentIndex(), Grid()->model()->index(0, 0)); // the grid always has a current cell
     }
 
     void workedExampleMarksStrategyTwoFour()
@@ -247,6 +248,24 @@ private slots:
         QTest::keyClick(Grid(), Qt::Key_Tab);
         QCOMPARE(Grid()->currentIndex(), Grid()->model()->index(1, 0));
         QVERIFY(Grid()->hasFocus());
+    }
+
+    void tabInTheOpenEditorOpensTheNextCellOnce()
+    {
+        Click(window_.get(), "Button1");
+        Grid()->setFocus(Qt::TabFocusReason);
+        QVERIFY(Grid()->Editor());
+        // Opening the next cell a second time makes Qt warn.
+        QTest::failOnWarning("edit: editing failed");
+        QTest::keyClick(Grid()->Editor(), Qt::Key_Tab);
+        QCOMPARE(Grid()->currentIndex(), Grid()->model()->index(0, 1));
+        QVERIFY(Grid()->Editor());
+        QCOMPARE(Grid()->Editor()->selectedText(), QStringLiteral("-"));
+        QTest::keyClick(Grid()->Editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(Grid()->Editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(Grid()->currentIndex(), Grid()->model()->index(4, 4));
+        QVERIFY(Grid()->Editor());
+        QCOMPARE(Grid()->selectionModel()->selectedIndexes(), QModelIndexList{Grid()->model()->index(4, 4)});
     }
 
     void shiftArrowsExtendTheSelection()
