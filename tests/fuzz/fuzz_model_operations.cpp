@@ -22,6 +22,7 @@
 #include "strategies.h"
 #include "variable_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -222,8 +223,20 @@ private:
             if (state_.Values.At(count) != expected.values[count - 1]) Fail("The last strategy's value differs", sizes);
             return;
         }
-        // Too many strategies to visit: no sampled strategy may do better than B,
-        // nor equally well with a lower number.
+        // Too many strategies to visit. No strategy that swaps one of B's columns
+        // for another may do better than B, nor equally well with a lower number;
+        // neither may some strategies drawn at random.
+        for (std::size_t i = 0; i < result.Columns.size(); ++i)
+            for (int c = 1; c <= list.M(); ++c) {
+                if (std::find(result.Columns.begin(), result.Columns.end(), c) != result.Columns.end()) continue;
+                gms::TStrategy swapped = result.Columns;
+                swapped[i] = c;
+                std::sort(swapped.begin(), swapped.end());
+                const long double value = gms::GuaranteedResult(numbers, swapped);
+                const std::uint64_t s = list.Number(swapped);
+                if (value < result.V || (value == result.V && s < result.B))
+                    Fail("A neighbouring strategy beats B", sizes, "s=" + std::to_string(s) + " B=" + std::to_string(result.B));
+            }
         for (int i = 0; i < 16; ++i) {
             const std::uint64_t s = 1 + (static_cast<std::uint64_t>(gms::RandomBelow(probe_, 0xFFFFFFFFu)) << 32 |
                                          gms::RandomBelow(probe_, 0xFFFFFFFFu)) % count;
