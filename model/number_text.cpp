@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <system_error>
 
+#if defined(__GLIBC__)
+#include <locale.h>
+#endif
+
 namespace gms {
 
 namespace {
@@ -17,6 +21,17 @@ int HexDigit(char ch)
     if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
     if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
     return -1;
+}
+
+// The nearest value of a canonical text below the normal range (a subnormal),
+// where the standard conversion only reports that the range was left.
+long double NearestSubnormal(const std::string& canonical)
+{
+#if defined(__GLIBC__)
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    if (c != nullptr) return strtold_l(canonical.c_str(), nullptr, c);
+#endif
+    return canonical.front() == '-' ? -0.0L : 0.0L;
 }
 
 [[noreturn]] void ThrowNotInteger(std::string_view text)
@@ -166,7 +181,7 @@ long double ParseNumber(std::string_view text, std::string_view decimalSeparator
     if (end != last) ThrowNotNumber(text);
     if (error == std::errc::result_out_of_range) {
         if (magnitude > 0) ThrowNotNumber(text);
-        return canonical.front() == '-' ? -0.0L : 0.0L;
+        return NearestSubnormal(canonical);
     }
     if (error != std::errc()) ThrowNotNumber(text);
     return value;

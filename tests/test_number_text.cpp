@@ -71,6 +71,9 @@ TEST(ParseNumber, IsCorrectlyRoundedToExtendedPrecision)
     EXPECT_EQ(ParseNumber("0,1", ","), 0.1L);
     EXPECT_EQ(ParseNumber("123456789012345678", ","), 123456789012345678.0L);
     EXPECT_EQ(ParseNumber("1,18973149535723176502e+4932", ","), std::numeric_limits<long double>::max());
+    // Below the normal range the nearest subnormal, not zero.
+    EXPECT_EQ(ParseNumber("1e-4940", ","), 1e-4940L);
+    EXPECT_EQ(ParseNumber("-3,6451995318824746025e-4951", ","), -std::numeric_limits<long double>::denorm_min());
 }
 
 TEST(ParseNumber, RejectsEverythingElseWithTheTextAsTyped)
