@@ -120,6 +120,22 @@ FixedHeader::FixedHeader(Qt::Orientation orientation, QWidget* parent) : QHeader
     setHighlightSections(false);
     setSectionResizeMode(QHeaderView::Interactive);
     setMinimumSectionSize(1);
+    // Beyond the last cell the grid shows its white background, as the value area does.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Button, Qt::white);
+    pal.setColor(QPalette::Base, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+}
+
+void FixedHeader::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(viewport());
+        painter.fillRect(viewport()->rect(), Qt::white);
+    }
+    QHeaderView::paintEvent(event);
 }
 
 void FixedHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const

@@ -50,6 +50,7 @@ public:
     explicit FixedHeader(Qt::Orientation orientation, QWidget* parent = nullptr);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 };
 
