@@ -9,6 +9,7 @@
 #include "heap_counter.h"
 #include "model_state.h"
 #include "number_text.h"
+#include "reference_evaluation.h"
 #include "strategies.h"
 #include "variable_table.h"
 
@@ -305,14 +306,8 @@ ExhaustiveResult RunExhaustiveOnce(const TableCase& c, int k, const std::string&
         Progress progress(label + " evaluating", showProgress ? storedCount : 0);
         for (std::size_t s = 0; s < storedCount; ++s) {
             if ((s & 0xFFFFF) == 0) progress.Report(s);
-            const int* columns = stored.data() + s * static_cast<std::size_t>(k);
-            long double worst = 0;
-            for (int r = 1; r <= a.Rows(); ++r) {
-                long double rowValue = a.At(r, columns[0]);
-                for (int i = 1; i < k; ++i)
-                    if (a.At(r, columns[i]) < rowValue) rowValue = a.At(r, columns[i]);
-                if (r == 1 || rowValue > worst) worst = rowValue;
-            }
+            const long double worst =
+                gms::reference::StrategyValue(a, stored.data() + s * static_cast<std::size_t>(k), k);
             values.push_back(worst);
             if (s == 0 || worst < best) {
                 best = worst;

@@ -39,6 +39,26 @@ inline std::vector<int> StoredStrategies(int m, int k)
     return out;
 }
 
+// The least value of row r among the k columns, by comparison in the order of the columns.
+inline long double RowValue(const TValueMatrix& a, int r, const int* columns, int k)
+{
+    long double rowValue = a.At(r, columns[0]);
+    for (int i = 0; i < k; ++i)
+        if (a.At(r, columns[i]) < rowValue) rowValue = a.At(r, columns[i]);
+    return rowValue;
+}
+
+// The guaranteed result of the k columns: the greatest row value.
+inline long double StrategyValue(const TValueMatrix& a, const int* columns, int k)
+{
+    long double worst = 0;
+    for (int r = 1; r <= a.Rows(); ++r) {
+        const long double rowValue = RowValue(a, r, columns, k);
+        if (r == 1 || rowValue > worst) worst = rowValue;
+    }
+    return worst;
+}
+
 inline Evaluation Evaluate(const TValueMatrix& a, const std::vector<int>& stored, int k, bool keepValues = true)
 {
     Evaluation result;
@@ -46,14 +66,7 @@ inline Evaluation Evaluate(const TValueMatrix& a, const std::vector<int>& stored
     if (keepValues) result.values.reserve(count);
     long double best = 0;
     for (std::size_t s = 0; s < count; ++s) {
-        const int* columns = stored.data() + s * static_cast<std::size_t>(k);
-        long double worst = 0;
-        for (int r = 1; r <= a.Rows(); ++r) {
-            long double rowValue = a.At(r, columns[0]);
-            for (int i = 0; i < k; ++i)
-                if (a.At(r, columns[i]) < rowValue) rowValue = a.At(r, columns[i]);
-            if (r == 1 || rowValue > worst) worst = rowValue;
-        }
+        const long double worst = StrategyValue(a, stored.data() + s * static_cast<std::size_t>(k), k);
         if (keepValues) result.values.push_back(worst);
         if (s == 0 || worst < best) {
             best = worst;
@@ -62,12 +75,7 @@ inline Evaluation Evaluate(const TValueMatrix& a, const std::vector<int>& stored
     }
     if (count == 0) return result;
     const int* columns = stored.data() + (result.B - 1) * static_cast<std::size_t>(k);
-    for (int r = 1; r <= a.Rows(); ++r) {
-        long double rowValue = a.At(r, columns[0]);
-        for (int i = 0; i < k; ++i)
-            if (a.At(r, columns[i]) < rowValue) rowValue = a.At(r, columns[i]);
-        result.m.push_back(rowValue);
-    }
+    for (int r = 1; r <= a.Rows(); ++r) result.m.push_back(RowValue(a, r, columns, k));
     result.V = best;
     return result;
 }
