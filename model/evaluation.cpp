@@ -18,14 +18,6 @@ using Bits = std::uint64_t;
 
 Bits Bit(int index) { return Bits{1} << index; }
 
-// The least value of the row among the columns.
-long double RowValue(const TValueMatrix& numbers, int row, std::span<const int> columns)
-{
-    long double value = numbers.At(row, columns.front());
-    for (int c : columns) value = std::min(value, numbers.At(row, c));
-    return value;
-}
-
 // Can at most j columns of `allowed` cover every row of `rows`? Branches on
 // the row with the fewest candidate columns, bounds by the j largest gains,
 // and remembers the (rows, columns) states already refuted.
@@ -254,21 +246,6 @@ TExampleResult EvaluateExample(TVariableTable& table, TModelState& state, std::s
         table.SetCell(m + 1, r, FormatNumber(result.m[static_cast<std::size_t>(r - 1)], decimalSeparator));
     table.SetCell(m + 1, n + 1, FormatNumber(result.V, decimalSeparator));
     return result;
-}
-
-long double GuaranteedResult(const TValueMatrix& numbers, std::span<const int> columns)
-{
-    if (columns.empty() || numbers.Rows() < 1)
-        throw std::out_of_range("GuaranteedResult: needs a row and a column");
-    long double worst = RowValue(numbers, 1, columns);
-    for (int r = 2; r <= numbers.Rows(); ++r) worst = std::max(worst, RowValue(numbers, r, columns));
-    return worst;
-}
-
-long double TStrategyValues::At(std::uint64_t s) const
-{
-    if (s < 1 || s > Size()) throw std::out_of_range("TStrategyValues::At: no such strategy");
-    return GuaranteedResult(numbers_, strategies_.Strategy(s));
 }
 
 } // namespace gms

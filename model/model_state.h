@@ -6,6 +6,7 @@
 #include "variable_table.h"
 
 #include <cstdint>
+#include <span>
 
 namespace gms {
 
@@ -36,6 +37,8 @@ struct TModelState {
     TStrategyValues Values;
 };
 
+// The least value of the row (1-based) among the given columns.
+[[nodiscard]] long double RowValue(const TValueMatrix& numbers, int row, std::span<const int> columns);
 // The guaranteed result of the given columns on the numbers.
 [[nodiscard]] long double GuaranteedResult(const TValueMatrix& numbers, std::span<const int> columns);
 

@@ -46,15 +46,7 @@ long double NearestSubnormal(const std::string& canonical)
 
 } // namespace
 
-std::string MessageForErrorBox(std::string_view message)
-{
-    std::string result(message);
-    if (!result.empty() && static_cast<unsigned char>(result.back()) > static_cast<unsigned char>('.'))
-        result += '.';
-    return result;
-}
-
-std::int32_t ParseInteger(std::string_view text)
+std::optional<std::int32_t> TryParseInteger(std::string_view text) noexcept
 {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
@@ -72,15 +64,15 @@ std::int32_t ParseInteger(std::string_view text)
         hex = true;
         i += 2;
     }
-    if (i >= text.size()) ThrowNotInteger(text);
+    if (i >= text.size()) return std::nullopt;
 
     if (hex) {
         std::uint64_t value = 0;
         for (; i < text.size(); ++i) {
             const int digit = HexDigit(text[i]);
-            if (digit < 0) ThrowNotInteger(text);
+            if (digit < 0) return std::nullopt;
             value = value * 16 + static_cast<unsigned>(digit);
-            if (value > 0xFFFFFFFFull) ThrowNotInteger(text);
+            if (value > 0xFFFFFFFFull) return std::nullopt;
         }
         auto bits = static_cast<std::uint32_t>(value);
         if (negative) bits = 0u - bits;
@@ -90,11 +82,17 @@ std::int32_t ParseInteger(std::string_view text)
     std::int64_t value = 0;
     const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
     for (; i < text.size(); ++i) {
-        if (!IsDigit(text[i])) ThrowNotInteger(text);
+        if (!IsDigit(text[i])) return std::nullopt;
         value = value * 10 + (text[i] - '0');
-        if (value > limit) ThrowNotInteger(text);
+        if (value > limit) return std::nullopt;
     }
     return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+std::int32_t ParseInteger(std::string_view text)
+{
+    if (const auto value = TryParseInteger(text)) return *value;
+    ThrowNotInteger(text);
 }
 
 long double ParseNumber(std::string_view text, std::string_view decimalSeparator)

@@ -1,31 +1,23 @@
 // Number texts of the program: integer and floating-point conversion with an
-// explicit decimal separator, the general number format, and the failure type
-// that carries the message shown to the student.
+// explicit decimal separator, and the general number format.
 #pragma once
 
+#include "model_error.h"
+
 #include <cstdint>
-#include <stdexcept>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace gms {
-
-// A failure of a model operation; what() is the text the student sees.
-class ModelError : public std::runtime_error {
-public:
-    explicit ModelError(const std::string& message) : std::runtime_error(message) {}
-};
-
-// The text of the error box: the message with a full stop appended when its
-// last character sorts after the full stop (a letter, a digit, any non-ASCII
-// character).
-[[nodiscard]] std::string MessageForErrorBox(std::string_view message);
 
 // Integer text: optional leading blanks, an optional sign, then either decimal
 // digits within the signed 32-bit range or up to 32 bits of hexadecimal digits
 // after "$", "x", "X", "0x" or "0X". Anything else (trailing blanks included)
 // throws ModelError("'<text>' is not a valid integer value").
 [[nodiscard]] std::int32_t ParseInteger(std::string_view text);
+// The same grammar for callers that only ask whether the text is an integer.
+[[nodiscard]] std::optional<std::int32_t> TryParseInteger(std::string_view text) noexcept;
 
 // Number text: optional blanks around, an optional sign, digits with the
 // given decimal separator as the only decimal mark (digits on either side may

@@ -30,6 +30,7 @@ TEST(ParseInteger, AcceptsTheIntegerGrammar)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ParseInteger(c.text), c.value);
+        EXPECT_EQ(TryParseInteger(c.text), c.value);
     }
 }
 
@@ -41,6 +42,7 @@ TEST(ParseInteger, RejectsEverythingElseWithTheTextAsTyped)
         SCOPED_TRACE(text);
         EXPECT_EQ(ErrorOf([&] { (void)ParseInteger(text); }),
                   std::string("'") + text + "' is not a valid integer value");
+        EXPECT_EQ(TryParseInteger(text), std::nullopt);
     }
 }
 

@@ -46,11 +46,7 @@ void SpinEdit::SetRange(int minValue, int maxValue)
 
 int SpinEdit::Value() const
 {
-    try {
-        return gms::ParseInteger(lineEdit()->text().toStdString());
-    } catch (const gms::ModelError&) {
-        return minValue_;
-    }
+    return gms::TryParseInteger(lineEdit()->text().toStdString()).value_or(minValue_);
 }
 
 int SpinEdit::Clamp(int value) const { return std::clamp(value, minValue_, maxValue_); }
@@ -97,11 +93,8 @@ void SpinEdit::keyPressEvent(QKeyEvent* event)
 void SpinEdit::focusOutEvent(QFocusEvent* event)
 {
     // An integer outside the range becomes the nearer bound; other texts stay as typed.
-    try {
-        const int value = gms::ParseInteger(lineEdit()->text().toStdString());
-        if (Clamp(value) != value) SetValue(value);
-    } catch (const gms::ModelError&) {
-    }
+    if (const auto value = gms::TryParseInteger(lineEdit()->text().toStdString()); value && Clamp(*value) != *value)
+        SetValue(*value);
     QAbstractSpinBox::focusOutEvent(event);
 }
 

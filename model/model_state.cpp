@@ -1,0 +1,30 @@
+#include "model_state.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace gms {
+
+long double RowValue(const TValueMatrix& numbers, int row, std::span<const int> columns)
+{
+    long double value = numbers.At(row, columns.front());
+    for (int c : columns) value = std::min(value, numbers.At(row, c));
+    return value;
+}
+
+long double GuaranteedResult(const TValueMatrix& numbers, std::span<const int> columns)
+{
+    if (columns.empty() || numbers.Rows() < 1)
+        throw std::out_of_range("GuaranteedResult: needs a row and a column");
+    long double worst = RowValue(numbers, 1, columns);
+    for (int r = 2; r <= numbers.Rows(); ++r) worst = std::max(worst, RowValue(numbers, r, columns));
+    return worst;
+}
+
+long double TStrategyValues::At(std::uint64_t s) const
+{
+    if (s < 1 || s > Size()) throw std::out_of_range("TStrategyValues::At: no such strategy");
+    return GuaranteedResult(numbers_, strategies_.Strategy(s));
+}
+
+} // namespace gms
