@@ -15,12 +15,16 @@
 #include "gui_helpers.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
 #include <QTest>
 #include <QUrl>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -191,6 +195,67 @@ Evaluation Evaluate(gms::TVariableTable table, int k)
     evaluation.numbers = gms::ReadValues(table, evaluation.state, ",");
     evaluation.result = gms::EvaluateExample(table, evaluation.state, ",");
     return evaluation;
+}
+
+// The GNU MathProg listing of the worked example's model, as the document prints it.
+QString Listing(const QString& html)
+{
+    const auto match = QRegularExpression(QStringLiteral("<pre translate=\"no\">(.*?)</pre>"),
+                                          QRegularExpression::DotMatchesEverythingOption)
+                           .match(html);
+    QString text = match.captured(1);
+    text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&#x27;"), QStringLiteral("'"))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return text;
+}
+
+// What glpsol prints for the listing with the data of the table and the given k:
+// the solution's z and the chosen columns.
+struct SolverRun {
+    QString z;
+    gms::TStrategy columns;
+};
+
+SolverRun RunGlpsol(QString model, const gms::TVariableTable& table, int k, bool relaxation)
+{
+    const int n = table.RowCount() - 1;
+    const int m = table.ColumnCount() - 1;
+    QString data = QStringLiteral("param a :");
+    for (int c = 1; c <= m; ++c) data += QStringLiteral(" %1").arg(c);
+    data += QStringLiteral(" :=\n");
+    for (int r = 1; r <= n; ++r) {
+        data += QString::number(r);
+        for (int c = 1; c <= m; ++c) data += QLatin1Char(' ') + QString::fromStdString(table.Cell(c, r));
+        data += r == n ? QStringLiteral(" ;\n") : QStringLiteral("\n");
+    }
+    model.replace(QRegularExpression(QStringLiteral("param N := \\d+;")), QStringLiteral("param N := %1;").arg(n))
+        .replace(QRegularExpression(QStringLiteral("param M := \\d+;")), QStringLiteral("param M := %1;").arg(m))
+        .replace(QRegularExpression(QStringLiteral("param k := \\d+;")), QStringLiteral("param k := %1;").arg(k))
+        .replace(QRegularExpression(QStringLiteral("param a :.*?;\\s*\n"), QRegularExpression::DotMatchesEverythingOption),
+                 data);
+
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("gms.mod")));
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write(model.toUtf8());
+    file.close();
+    QStringList arguments{QStringLiteral("--math"), file.fileName()};
+    if (relaxation) arguments << QStringLiteral("--nomip");
+    QProcess glpsol;
+    glpsol.start(QStringLiteral("glpsol"), arguments);
+    if (!glpsol.waitForFinished(60000)) return {};
+    const QString output = QString::fromUtf8(glpsol.readAllStandardOutput());
+    const auto line = QRegularExpression(QStringLiteral("^k = \\d+, z = (\\S+), .*?:(.*)$"),
+                                         QRegularExpression::MultilineOption)
+                          .match(output);
+    if (!line.hasMatch()) return {QStringLiteral("<no solution line in: %1>").arg(output.right(300)), {}};
+    SolverRun run{line.captured(1), {}};
+    for (const QString& name : line.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        run.columns.push_back(name.mid(1).toInt());
+    return run;
 }
 
 int Count(const QString& text, const QString& part) { return static_cast<int>(text.count(part)); }
@@ -371,6 +436,74 @@ private slots:
             QCOMPARE(row.cells[2].text, QString::number(e.result.B));
             QCOMPARE(row.cells[3].text, QStringLiteral("{%1}").arg(ColumnsText(e.result.Columns)));
             QCOMPARE(row.cells[4].text, Number(e.result.V));
+        }
+    }
+
+    // The GLPK lesson: glpsol, given the document's listing with the data of
+    // the table, returns the optimum and the strategy the document names, and
+    // the module's strategy beside it is the model's.
+    void solverRunIsTheDocuments_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("k");
+        QTest::addColumn<QString>("z");
+        QTest::addColumn<QString>("solver");
+        QTest::addColumn<QString>("module");
+        for (const Element& t : Elements(theory_, QStringLiteral("table"), QStringLiteral("glpk"))) {
+            std::vector<Row> rows = Rows(t);
+            rows.erase(rows.begin());
+            const QString name = t.Attribute(QStringLiteral("data-table"));
+            for (const Row& row : rows)
+                QTest::addRow("%s k=%s", qPrintable(name), qPrintable(row.cells[0].text))
+                    << name << row.cells[0].text.toInt() << row.cells[1].text << row.cells[2].text << row.cells[3].text;
+        }
+    }
+
+    void solverRunIsTheDocuments()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, k);
+        QFETCH(QString, z);
+        QFETCH(QString, solver);
+        QFETCH(QString, module);
+        if (QStandardPaths::findExecutable(QStringLiteral("glpsol")).isEmpty())
+            QFAIL("glpsol is not installed (Debian package glpk-utils, see scripts/install-deps)");
+        const gms::TVariableTable values = TableNamed(table);
+        const Evaluation e = Evaluate(values, k);
+        const auto named = [&](const gms::TStrategy& columns) {
+            return QStringLiteral("{%1} — номер %2").arg(ColumnsText(columns)).arg(e.state.Strategies.Number(columns));
+        };
+        QCOMPARE(module, named(e.result.Columns));
+        const SolverRun run = RunGlpsol(Listing(theory_), values, k, false);
+        QCOMPARE(run.z, z);
+        QCOMPARE(z, Number(e.result.V));
+        QCOMPARE(solver, named(run.columns));
+        QCOMPARE(gms::GuaranteedResult(e.numbers, run.columns), e.result.V);
+    }
+
+    // The LP relaxation bounds of the listing's model, as the document rounds them.
+    void relaxationBoundsAreTheSolvers()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("glpsol")).isEmpty())
+            QFAIL("glpsol is not installed (Debian package glpk-utils, see scripts/install-deps)");
+        const auto tables = Elements(theory_, QStringLiteral("table"), QStringLiteral("lp"));
+        QCOMPARE(static_cast<int>(tables.size()), 1);
+        const gms::TVariableTable values = TableNamed(tables.front().Attribute(QStringLiteral("data-table")));
+        std::vector<Row> rows = Rows(tables.front());
+        rows.erase(rows.begin());
+        QVERIFY(!rows.empty());
+        static const QRegularExpression bound(QStringLiteral("^(?:(\\d+)/(\\d+) )?[≈=] ?([\\d,]+)$"));
+        for (const Row& row : rows) {
+            const int k = row.cells[0].text.toInt();
+            QCOMPARE(row.cells[1].text, Number(Evaluate(values, k).result.V));
+            const auto stated = bound.match(row.cells[2].text);
+            QVERIFY2(stated.hasMatch(), qPrintable(row.cells[2].text));
+            const double lp = RunGlpsol(Listing(theory_), values, k, true).z.toDouble();
+            const double rounded = QString(stated.captured(3)).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+            QVERIFY2(std::abs(lp - rounded) <= 0.005 + 1e-9, qPrintable(row.cells[2].text));
+            if (stated.hasCaptured(1))
+                QVERIFY2(std::abs(lp - stated.captured(1).toDouble() / stated.captured(2).toDouble()) < 1e-4,
+                         qPrintable(row.cells[2].text));
         }
     }
 
