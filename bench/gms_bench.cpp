@@ -1,7 +1,9 @@
 // gms_bench: speed and memory of the two model operations behind the buttons
 // "Расчитать Стратегии" (BuildStrategies) and "Расчитать пример"
 // (EvaluateExample) on 35 x 35 tables for k = 1..10, compared with the
-// straightforward exhaustive evaluation that stores every strategy.
+// straightforward exhaustive evaluation that stores every strategy, and the
+// optimum search beside the previous one (bench/previous_search.cpp). With
+// --hunt, it searches for slow tables instead (bench/hunt.cpp).
 //
 // One line per case, space-separated key=value fields; see bench/README.md.
 #include "auto_fill.h"
@@ -489,7 +491,8 @@ void PrintUsage(std::ostream& out)
 {
     out << "Usage: gms_bench [--table=NAME[,NAME...]] [--k=K[,K...]] [--reps=N] [--seed=N]\n"
            "                 [--no-exhaustive | --exhaustive-all]\n"
-           "Tables: autofill35, distinct35, few35 (all by default); k from 1 to 10 (all by default).\n"
+           "Tables: autofill35, distinct35, few35, hard35_k7..hard35_k10, hardold35_k7..hardold35_k10\n"
+           "(all by default); k from 1 to 10 (all by default).\n"
            "The exhaustive evaluation runs on autofill35 by default, on every table with\n"
            "--exhaustive-all, and never with --no-exhaustive. At k = 10 it needs about 10 GB.\n"
            "--seed=N generates distinct35 and few35 from seed N instead of their fixed seeds.\n"

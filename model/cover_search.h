@@ -39,10 +39,10 @@ struct ValueRanks {
 // One sort of (value, cell) pairs. Needs 1..64 rows and 1..64 columns.
 [[nodiscard]] ValueRanks RankValues(const TValueMatrix& numbers, int columns);
 
-// Nodes the covering search may visit before the enumeration takes over. No
-// table known (the benchmark's hunted tables included) comes near it; at about
-// 0.1 to 0.3 us a node it keeps the search under a few milliseconds.
-inline constexpr std::uint64_t DefaultNodeBudget = 12000;
+// Nodes the covering search may visit before the enumeration takes over:
+// three times the most any known table needs (the benchmark's hunted tables,
+// under 10,000), about 10 ms at the 0.3 to 0.4 us a node measured on them.
+inline constexpr std::uint64_t DefaultNodeBudget = 30000;
 
 class SearchMemo;
 
