@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <fstream>
 #include <functional>
@@ -56,6 +57,15 @@ constexpr const char* kDecimalSeparator = ",";
 // Seeds of the generated tables; --seed=N replaces both.
 constexpr std::uint32_t kDistinctSeed = 1225;
 constexpr std::uint32_t kFewValuesSeed = 3;
+
+// The processor time of this thread in microseconds: on a shared machine it
+// leaves out the time slices of other programs that the clock includes.
+double ThreadCpuMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
 
 double MicrosecondsBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -200,9 +210,13 @@ struct FastResult {
     // FindOptimalStrategy alone on the numbers, and the previous search beside it.
     double searchUs = 0;         // median
     double searchMaxUs = 0;
+    double searchCpuUs = 0;      // median processor time
+    double searchCpuMaxUs = 0;
     gms::SearchReport report;
     double previousUs = 0;       // median
     double previousMaxUs = 0;
+    double previousCpuUs = 0;
+    double previousCpuMaxUs = 0;
     std::uint64_t previousNodes = 0;
     bool previousAgrees = true;
 };
@@ -269,26 +283,31 @@ FastResult RunFast(const TableCase& c, int k, int reps)
 
     const gms::TValueMatrix numbers = gms::ReadValues(c.table, c.state, kDecimalSeparator);
     const gms::TStrategyList& list = prepared.Strategies;
-    auto timeSearch = [&](auto&& search, double& median, double& worst) {
+    auto timeSearch = [&](auto&& search, double& median, double& worst, double& cpuMedian, double& cpuWorst) {
         samples.clear();
+        std::vector<double> cpu;
         search(); // warm-up
         for (int i = 0; i < reps; ++i) {
+            const double c0 = ThreadCpuMicroseconds();
             const auto t0 = Clock::now();
             search();
             samples.push_back(MicrosecondsBetween(t0, Clock::now()));
+            cpu.push_back(ThreadCpuMicroseconds() - c0);
         }
         median = Median(samples);
         worst = *std::max_element(samples.begin(), samples.end());
+        cpuMedian = Median(cpu);
+        cpuWorst = *std::max_element(cpu.begin(), cpu.end());
     };
     timeSearch([&] { (void)gms::FindOptimalStrategy(numbers, list, gms::DefaultNodeBudget, &out.report); },
-               out.searchUs, out.searchMaxUs);
+               out.searchUs, out.searchMaxUs, out.searchCpuUs, out.searchCpuMaxUs);
     timeSearch(
         [&] {
             const auto previous = bench::previous::PreviousFindOptimalStrategy(numbers, list);
             out.previousNodes = previous.nodes;
             out.previousAgrees = previous.B == out.result.B && previous.V == out.result.V;
         },
-        out.previousUs, out.previousMaxUs);
+        out.previousUs, out.previousMaxUs, out.previousCpuUs, out.previousCpuMaxUs);
     return out;
 }
 
@@ -691,9 +710,11 @@ int Run(const Options& options)
                  << " eval_us=" << Fixed(fast.evaluateUs, 3) << " build_kb=" << Fixed(Kilobytes(fast.buildPeak), 1)
                  << " eval_kb=" << Fixed(Kilobytes(fast.evaluatePeak), 1)
                  << " eval_max_us=" << Fixed(fast.evaluateMaxUs, 3) << " search_us=" << Fixed(fast.searchUs, 3)
-                 << " search_max_us=" << Fixed(fast.searchMaxUs, 3) << " nodes=" << fast.report.nodes
+                 << " search_max_us=" << Fixed(fast.searchMaxUs, 3) << " search_cpu_us=" << Fixed(fast.searchCpuUs, 3)
+                 << " search_cpu_max_us=" << Fixed(fast.searchCpuMaxUs, 3) << " nodes=" << fast.report.nodes
                  << " enumerated=" << (fast.report.enumerated ? "yes" : "no")
                  << " prev_us=" << Fixed(fast.previousUs, 3) << " prev_max_us=" << Fixed(fast.previousMaxUs, 3)
+                 << " prev_cpu_us=" << Fixed(fast.previousCpuUs, 3) << " prev_cpu_max_us=" << Fixed(fast.previousCpuMaxUs, 3)
                  << " prev_nodes=" << fast.previousNodes << " prev_agree=" << (fast.previousAgrees ? "yes" : "no")
                  << " check=" << (consistent && fast.repeatable ? "yes" : "no");
 
