@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -91,6 +92,49 @@ private:
     std::uint32_t generation_ = 0;
 };
 
+namespace {
+
+// A cell's value as a key whose unsigned order is the order of the values:
+// the sign, exponent and significand of the 80-bit extended format, all bits
+// inverted for negative values, the sign bit set for the others; -0 as +0.
+struct CellKey {
+    std::uint64_t significand;
+    std::uint16_t signExponent;
+    std::uint16_t cell;
+
+    [[nodiscard]] bool operator<(const CellKey& other) const
+    {
+        return signExponent != other.signExponent ? signExponent < other.signExponent
+                                                  : significand < other.significand;
+    }
+    [[nodiscard]] bool SameValue(const CellKey& other) const
+    {
+        return signExponent == other.signExponent && significand == other.significand;
+    }
+};
+
+constexpr bool kExtendedLongDouble = std::numeric_limits<long double>::digits == 64 && sizeof(long double) >= 10;
+
+CellKey KeyOf(long double value, std::uint16_t cell)
+{
+    if (value == 0) value = 0;
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &value, sizeof value);
+    CellKey key{};
+    std::memcpy(&key.significand, bytes, 8);
+    std::memcpy(&key.signExponent, bytes + 8, 2);
+    if (key.signExponent & 0x8000u) {
+        key.significand = ~key.significand;
+        key.signExponent = static_cast<std::uint16_t>(~key.signExponent);
+    } else {
+        key.signExponent = static_cast<std::uint16_t>(key.signExponent | 0x8000u);
+    }
+    key.cell = cell;
+    return key;
+}
+
+} // namespace
+
 ValueRanks RankValues(const TValueMatrix& numbers, int columns)
 {
     const int n = numbers.Rows();
@@ -99,12 +143,31 @@ ValueRanks RankValues(const TValueMatrix& numbers, int columns)
     ValueRanks out;
     out.rows = n;
     out.columns = columns;
+    const std::size_t count = static_cast<std::size_t>(n) * static_cast<std::size_t>(columns);
+    out.rank.resize(count);
+    if constexpr (kExtendedLongDouble) {
+        // One sort of (value, cell) pairs, the values as integer keys.
+        std::vector<CellKey> cells;
+        cells.reserve(count);
+        for (int c = 1; c <= columns; ++c)
+            for (int r = 1; r <= n; ++r) cells.push_back(KeyOf(numbers.At(r, c), static_cast<std::uint16_t>(cells.size())));
+        std::sort(cells.begin(), cells.end());
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const std::uint16_t cell = cells[i].cell;
+            if (i == 0 || !cells[i - 1].SameValue(cells[i])) {
+                const auto c = static_cast<int>(cell / static_cast<unsigned>(n)) + 1;
+                const auto r = static_cast<int>(cell % static_cast<unsigned>(n)) + 1;
+                out.distinct.push_back(numbers.At(r, c));
+            }
+            out.rank[cell] = static_cast<std::uint16_t>(out.distinct.size() - 1);
+        }
+        return out;
+    }
     std::vector<std::pair<long double, std::uint16_t>> cells;
-    cells.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(columns));
+    cells.reserve(count);
     for (int c = 1; c <= columns; ++c)
         for (int r = 1; r <= n; ++r) cells.emplace_back(numbers.At(r, c), static_cast<std::uint16_t>(cells.size()));
     std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    out.rank.resize(cells.size());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i == 0 || cells[i - 1].first < cells[i].first) out.distinct.push_back(cells[i].first);
         out.rank[cells[i].second] = static_cast<std::uint16_t>(out.distinct.size() - 1);

@@ -270,6 +270,15 @@ TEST(RankValues, RanksAmongTheDistinctValuesOfTheChosenColumns)
     const ValueRanks two = RankValues(a, 2);
     EXPECT_EQ(two.distinct, (std::vector<long double>{-1, 0.5L, 5, NoLinkValue}));
     EXPECT_EQ(two.At(2, 1), 3);
+
+    // Signs, magnitudes far apart, and the two zeros as one value.
+    TValueMatrix b(1, 6);
+    const long double row[6] = {-0.0L, 0.0L, -2.5L, -1e300L, 1e-4000L, 3e4000L};
+    for (int c = 1; c <= 6; ++c) b.Set(1, c, row[c - 1]);
+    const ValueRanks signs = RankValues(b, 6);
+    EXPECT_EQ(signs.distinct.size(), 5u);
+    const int ranks[6] = {2, 2, 1, 0, 3, 4};
+    for (int c = 1; c <= 6; ++c) EXPECT_EQ(signs.At(1, c), ranks[c - 1]) << c;
 }
 
 // The worked example: the least reachable threshold is the optimum's value,
