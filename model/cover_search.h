@@ -7,10 +7,11 @@
 // the lexicographically first k columns reaching it.
 //
 // The search is bounded: it visits at most a budget of nodes, each of cost
-// O(M^2 / 64 + N) word operations, and its memory is a fixed table. Past the
-// budget, the caller falls back to an enumeration of every strategy on the
-// ranks with suffix minima, at most sum over d = 1..k of C(M, d) nodes of
-// O(N) each: about 2.6e8 nodes for M = 35, k = 10, a few seconds.
+// O(M^2 + N) word operations (the dominance check compares column pairs),
+// and its memory is a fixed table. Past the budget, the caller falls back to
+// an enumeration of the strategies on the ranks with suffix minima, at most
+// sum over d = 1..k of C(M, d) nodes of O(N) each: about 2.6e8 nodes for
+// M = 35, k = 10, a few seconds (3 s on the hunted tables with no search).
 #pragma once
 
 #include "strategies.h"
