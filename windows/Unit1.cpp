@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -146,16 +147,55 @@ void TForm1::N8Click() { ShowDocument(QStringLiteral("main.htm")); }
 
 void TForm1::ShowDocument(const QString& fileName)
 {
-    if (opener_) opener_(fileName);
+    if (!opener_) return;
+    const QString path = QFileInfo(QDir::current(), fileName).absoluteFilePath();
+    opener_(fileName, [form = QPointer<TForm1>(this), path] {
+        if (form) form->ShowInDocumentWindow(path);
+    });
 }
 
 void TForm1::SetDocumentOpener(DocumentOpener opener) { opener_ = std::move(opener); }
 
-void TForm1::OpenWithDesktop(const QString& fileName)
+void TForm1::SetDocumentOpener(std::function<void(const QString& fileName)> opener)
+{
+    opener_ = [silent = std::move(opener)](const QString& fileName, const std::function<void()>&) { silent(fileName); };
+}
+
+void TForm1::OpenWithDesktop(const QString& fileName, std::function<void()> failed)
 {
     const QFileInfo file(QDir::current(), fileName);
     if (!file.isFile()) return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()))) failed();
+#else
+    // xdg-open answers whether a handler opened the file. The process object outlives the window
+    // if need be and lets the handler keep the program's output channels, so that closing the
+    // program neither stops nor breaks a browser that xdg-open started.
+    auto* process = new QProcess();
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, failed](int exitCode, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || exitCode != 0) failed();
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return; // a crash is reported by finished()
+        failed();
+        process->deleteLater();
+    });
+    process->start(QStringLiteral("xdg-open"), {file.absoluteFilePath()});
+#endif
+}
+
+void TForm1::ShowInDocumentWindow(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) return;
+    if (!viewer_) viewer_ = new TDocumentViewer(this);
+    viewer_->ShowFile(path);
+    viewer_->show();
+    viewer_->raise();
+    viewer_->activateWindow();
 }
 
 void TForm1::Timer1Timer() { UpdateClock(QDateTime::currentDateTime()); }
