@@ -6,6 +6,7 @@
 #include "Unit5.h"
 #include "menu_style.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -168,10 +169,10 @@ void TForm1::OpenWithDesktop(const QString& fileName, std::function<void()> fail
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()))) failed();
 #else
-    // xdg-open answers whether a handler opened the file. The process object outlives the window
-    // if need be and lets the handler keep the program's output channels, so that closing the
-    // program neither stops nor breaks a browser that xdg-open started.
-    auto* process = new QProcess();
+    // xdg-open answers whether a handler opened the file. The process object belongs to the
+    // application, so it outlives the window if need be; the handler keeps the program's output
+    // channels, so that a browser started by xdg-open does not lose them when the program ends.
+    auto* process = new QProcess(QCoreApplication::instance());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
     QObject::connect(process, &QProcess::finished, process,
