@@ -4,6 +4,7 @@
 
 #include "Unit2.h"
 #include "Unit5.h"
+#include "app_look.h"
 #include "menu_style.h"
 
 #include <QCoreApplication>
@@ -65,7 +66,7 @@ TForm1::TForm1(gms::TModelState& state, gms::RandomState& random, QWidget* paren
 {
     ui_->setupUi(this);
     setCentralWidget(ui_->MdiArea);
-    setWindowIcon(QIcon(QStringLiteral(":/assets/app_icon.svg")));
+    setWindowIcon(ApplicationIcon());
 
     ui_->MdiArea->setBackground(palette().color(QPalette::Dark));
     ui_->MdiArea->setViewMode(QMdiArea::SubWindowView);

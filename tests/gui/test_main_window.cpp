@@ -130,6 +130,15 @@ private slots:
         for (int i = 0; i < 3; ++i) QCOMPARE(form_->StatusPanel(i)->text(), QString()); // before the first tick
     }
 
+    void windowIconHasTheDrawingsForSmallSizes()
+    {
+        const QIcon icon = form_->windowIcon();
+        QCOMPARE(icon.availableSizes(), QList<QSize>({{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+        // Pixels of the yellow bar that only the drawings for 16 and 24 pixels have in full colour.
+        QCOMPARE(icon.pixmap(QSize(16, 16)).toImage().pixelColor(6, 5), QColor(0xef, 0xc2, 0x00));
+        QCOMPARE(icon.pixmap(QSize(24, 24)).toImage().pixelColor(10, 10), QColor(0xef, 0xc2, 0x00));
+    }
+
     void trainingWindowOpensOnceAndAgainFreshAfterClosing()
     {
         Trigger("N6");
