@@ -193,7 +193,10 @@ void TForm1::OpenWithDesktop(const QString& fileName, std::function<void()> fail
 void TForm1::ShowInDocumentWindow(const QString& path)
 {
     if (!QFileInfo(path).isFile()) return;
-    if (!viewer_) viewer_ = new TDocumentViewer(this);
+    if (!viewer_) {
+        viewer_ = new TDocumentViewer(this);
+        viewer_->move(geometry().center() - viewer_->rect().center()); // over the frame, not in a corner
+    }
     viewer_->ShowFile(path);
     viewer_->show();
     viewer_->raise();
