@@ -193,14 +193,16 @@ void TForm1::OpenWithDesktop(const QString& fileName, std::function<void()> fail
 void TForm1::ShowInDocumentWindow(const QString& path)
 {
     if (!QFileInfo(path).isFile()) return;
-    if (!viewer_) {
-        viewer_ = new TDocumentViewer(this);
-        viewer_->move(geometry().center() - viewer_->rect().center()); // over the frame, not in a corner
+    TDocumentViewer* viewer = viewer_;
+    if (!viewer) {
+        viewer = new TDocumentViewer(this);
+        viewer->move(geometry().center() - viewer->rect().center()); // over the frame, not in a corner
+        viewer_ = viewer;
     }
-    viewer_->ShowFile(path);
-    viewer_->show();
-    viewer_->raise();
-    viewer_->activateWindow();
+    viewer->ShowFile(path);
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
 }
 
 void TForm1::Timer1Timer() { UpdateClock(QDateTime::currentDateTime()); }
