@@ -16,7 +16,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     SetUpApplicationLook(app);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/app_icon.svg")));
+    QApplication::setWindowIcon(ApplicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral(GMS_APP_ID)); // the desktop entry's name
 
     auto splash = std::make_unique<TSplashForm>();
     splash->show();

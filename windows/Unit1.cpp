@@ -4,14 +4,17 @@
 
 #include "Unit2.h"
 #include "Unit5.h"
+#include "app_look.h"
 #include "menu_style.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -63,7 +66,7 @@ TForm1::TForm1(gms::TModelState& state, gms::RandomState& random, QWidget* paren
 {
     ui_->setupUi(this);
     setCentralWidget(ui_->MdiArea);
-    setWindowIcon(QIcon(QStringLiteral(":/assets/app_icon.svg")));
+    setWindowIcon(ApplicationIcon());
 
     ui_->MdiArea->setBackground(palette().color(QPalette::Dark));
     ui_->MdiArea->setViewMode(QMdiArea::SubWindowView);
@@ -146,16 +149,60 @@ void TForm1::N8Click() { ShowDocument(QStringLiteral("main.htm")); }
 
 void TForm1::ShowDocument(const QString& fileName)
 {
-    if (opener_) opener_(fileName);
+    if (!opener_) return;
+    const QString path = QFileInfo(QDir::current(), fileName).absoluteFilePath();
+    opener_(fileName, [form = QPointer<TForm1>(this), path] {
+        if (form) form->ShowInDocumentWindow(path);
+    });
 }
 
 void TForm1::SetDocumentOpener(DocumentOpener opener) { opener_ = std::move(opener); }
 
-void TForm1::OpenWithDesktop(const QString& fileName)
+void TForm1::SetDocumentOpener(std::function<void(const QString& fileName)> opener)
+{
+    opener_ = [silent = std::move(opener)](const QString& fileName, const std::function<void()>&) { silent(fileName); };
+}
+
+void TForm1::OpenWithDesktop(const QString& fileName, std::function<void()> failed)
 {
     const QFileInfo file(QDir::current(), fileName);
     if (!file.isFile()) return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()))) failed();
+#else
+    // xdg-open answers whether a handler opened the file. The process object belongs to the
+    // application, so it outlives the window if need be; the handler keeps the program's output
+    // channels, so that a browser started by xdg-open does not lose them when the program ends.
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, failed](int exitCode, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || exitCode != 0) failed();
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return; // a crash is reported by finished()
+        failed();
+        process->deleteLater();
+    });
+    process->start(QStringLiteral("xdg-open"), {file.absoluteFilePath()});
+#endif
+}
+
+void TForm1::ShowInDocumentWindow(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) return;
+    TDocumentViewer* viewer = viewer_;
+    if (!viewer) {
+        viewer = new TDocumentViewer(this);
+        viewer->move(geometry().center() - viewer->rect().center()); // over the frame, not in a corner
+        viewer_ = viewer;
+    }
+    viewer->ShowFile(path);
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
 }
 
 void TForm1::Timer1Timer() { UpdateClock(QDateTime::currentDateTime()); }

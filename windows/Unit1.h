@@ -6,6 +6,7 @@
 #include "Unit2.h"
 #include "Unit5.h"
 #include "auto_fill.h"
+#include "document_viewer.h"
 #include "model_state.h"
 
 #include <QDateTime>
@@ -26,8 +27,9 @@ class QTimer;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    // Hands a document's bare file name to the desktop's default handler.
-    using DocumentOpener = std::function<void(const QString& fileName)>;
+    // Hands a document's bare file name to the desktop's default handler; calls failed(), at
+    // once or later, when the desktop could not open a document that is there.
+    using DocumentOpener = std::function<void(const QString& fileName, std::function<void()> failed)>;
 
     TForm1(gms::TModelState& state, gms::RandomState& random, QWidget* parent = nullptr);
     ~TForm1() override;
@@ -41,14 +43,22 @@ public:
     // Writes the date and time panels of the status bar for the given moment.
     void UpdateClock(const QDateTime& now);
 
+    // Asks the desktop to open the document of the current directory; when the document is there
+    // but the desktop cannot open it, shows it in the program's own document window.
     void ShowDocument(const QString& fileName);
     void SetDocumentOpener(DocumentOpener opener);
+    // An opener that never reports a failure.
+    void SetDocumentOpener(std::function<void(const QString& fileName)> opener);
     // Opens the file in the current directory with the desktop's handler; silent when it is missing.
-    static void OpenWithDesktop(const QString& fileName);
+    // On Linux the handler's exit status is awaited without blocking the window.
+    static void OpenWithDesktop(const QString& fileName, std::function<void()> failed);
+    // Shows the document file (a path) in the program's document window, if the file is there.
+    void ShowInDocumentWindow(const QString& path);
 
     [[nodiscard]] Tmodel* TrainingWindow() const { return training_; }
     [[nodiscard]] QMdiSubWindow* TrainingSubWindow() const { return trainingSub_; }
     [[nodiscard]] Tabout* AboutWindow() const { return about_; }
+    [[nodiscard]] TDocumentViewer* DocumentWindow() const { return viewer_; }
     [[nodiscard]] QLabel* StatusPanel(int index) const;
 
 private:
@@ -58,6 +68,7 @@ private:
     QPointer<Tmodel> training_;
     QPointer<QMdiSubWindow> trainingSub_;
     QPointer<Tabout> about_;
+    QPointer<TDocumentViewer> viewer_;
     QLabel* panels_[3] = {};
     QTimer* timer_ = nullptr;
     DocumentOpener opener_;

@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QStyleFactory>
 
 namespace {
@@ -44,4 +48,22 @@ void SetUpApplicationLook(QApplication& app)
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
     app.setFont(font);
+}
+
+QIcon ApplicationIcon()
+{
+    InitResources();
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString file = size == 16 || size == 24 ? QStringLiteral(":/assets/icons/app_icon_%1.svg").arg(size)
+                                                      : QStringLiteral(":/assets/app_icon.svg");
+        QSvgRenderer renderer(file);
+        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
 }

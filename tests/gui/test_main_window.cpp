@@ -1,6 +1,9 @@
 // The main window driven through its menu commands.
 #include "Unit1.h"
 #include "Unit5.h"
+#include "app_look.h"
+#include "document_viewer.h"
+#include "error_box.h"
 #include "menu_style.h"
 
 #include "gui_helpers.h"
@@ -10,10 +13,70 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 
 #include <memory>
+
+namespace {
+
+// Makes a folder the current directory for as long as it lives.
+class InFolder {
+public:
+    explicit InFolder(const QString& folder) : previous_(QDir::currentPath()) { QDir::setCurrent(folder); }
+    ~InFolder() { QDir::setCurrent(previous_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    QString previous_;
+};
+
+void WriteFile(const QString& path, const QByteArray& content, QFileDevice::Permissions permissions = {})
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    if (permissions) QVERIFY(file.setPermissions(permissions));
+}
+
+// Two small documents that link to each other, one of them to a section far down the other.
+void WriteDocuments(const QString& folder)
+{
+    QByteArray filler;
+    for (int i = 0; i < 200; ++i) filler += "<p>Текст раздела.</p>\n";
+    WriteFile(folder + "/theory.htm",
+              "<!DOCTYPE html><html lang=\"ru\"><head><meta charset=\"utf-8\"><title>Теория</title></head><body>\n"
+              "<p><a href=\"main.htm\">Общие сведения</a></p>\n" + filler
+                  + "<h2 id=\"ilp\">Модель ЦЛП</h2><p>Конец.</p></body></html>\n");
+    WriteFile(folder + "/main.htm",
+              "<!DOCTYPE html><html lang=\"ru\"><head><meta charset=\"utf-8\"><title>Общие сведения</title></head>"
+              "<body><p><a href=\"theory.htm#ilp\">Модель ЦЛП</a></p></body></html>\n");
+}
+
+// Clicks the first link of the browser's document that goes to the given address.
+void ClickLink(QTextBrowser* browser, const QString& href)
+{
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().anchorHref() != href) continue;
+            QTextCursor cursor(browser->document());
+            cursor.setPosition(fragment.position() + 1);
+            browser->setTextCursor(cursor);
+            browser->ensureCursorVisible();
+            QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->cursorRect(cursor).center());
+            return;
+        }
+    }
+    QFAIL(qPrintable("no link to " + href));
+}
+
+} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -59,6 +122,15 @@ private slots:
         for (const char* name : {"N4", "N7", "N8", "N6", "N3"}) QVERIFY(!Control<QAction>(form_.get(), name)->icon().isNull());
         QVERIFY(Area()->subWindowList().isEmpty());
         for (int i = 0; i < 3; ++i) QCOMPARE(form_->StatusPanel(i)->text(), QString()); // before the first tick
+    }
+
+    void windowIconHasTheDrawingsForSmallSizes()
+    {
+        const QIcon icon = form_->windowIcon();
+        QCOMPARE(icon.availableSizes(), QList<QSize>({{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+        // Pixels of the yellow bar that only the drawings for 16 and 24 pixels have in full colour.
+        QCOMPARE(icon.pixmap(QSize(16, 16)).toImage().pixelColor(6, 5), QColor(0xef, 0xc2, 0x00));
+        QCOMPARE(icon.pixmap(QSize(24, 24)).toImage().pixelColor(10, 10), QColor(0xef, 0xc2, 0x00));
     }
 
     void trainingWindowOpensOnceAndAgainFreshAfterClosing()
@@ -152,6 +224,100 @@ private slots:
         QDir::setCurrent(previous);
         QVERIFY(!box.shown);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+
+    void aMissingDocumentShowsNoWindowWhateverTheDesktopSays()
+    {
+        QTemporaryDir empty;
+        InFolder in(empty.path());
+        form_->SetDocumentOpener([](const QString&, const std::function<void()>& failed) { failed(); });
+        Trigger("N7");
+        QVERIFY(form_->DocumentWindow() == nullptr);
+    }
+
+    void aDocumentTheDesktopCannotOpenIsShownByTheProgram()
+    {
+        QTemporaryDir folder;
+        WriteDocuments(folder.path());
+        InFolder in(folder.path());
+        form_->SetDocumentOpener([this](const QString& name, const std::function<void()>& failed) {
+            opened_ << name;
+            failed();
+        });
+        Trigger("N7");
+        QCOMPARE(opened_, QStringList({"theory.htm"}));
+        TDocumentViewer* viewer = form_->DocumentWindow();
+        QVERIFY(viewer && viewer->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("Теория"));
+        QTextBrowser* browser = Control<QTextBrowser>(viewer, "DocumentBrowser");
+
+        ClickLink(browser, "main.htm");
+        QTRY_COMPARE(viewer->windowTitle(), QStringLiteral("Общие сведения"));
+        QCOMPARE(browser->source().fileName(), QStringLiteral("main.htm"));
+
+        ClickLink(browser, "theory.htm#ilp");
+        QTRY_COMPARE(viewer->windowTitle(), QStringLiteral("Теория"));
+        QCOMPARE(browser->source().fragment(), QStringLiteral("ilp"));
+        QVERIFY(browser->verticalScrollBar()->value() > 0); // at the section, not at the top
+
+        Control<QAction>(viewer, "DocumentBack")->trigger();
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("Общие сведения"));
+
+        // The other menu command uses the same window.
+        Trigger("N8");
+        QCOMPARE(form_->DocumentWindow(), viewer);
+        QCOMPARE(form_->findChildren<TDocumentViewer*>().size(), 1);
+        QCOMPARE(browser->source().fileName(), QStringLiteral("main.htm"));
+    }
+
+    // The desktop's opener on Linux, with a stand-in for xdg-open that records what it was asked.
+    void desktopOpenerFallsBackWhenTheHandlerFails_data()
+    {
+        QTest::addColumn<QByteArray>("xdgOpen"); // the script's body; empty: there is no xdg-open
+        QTest::addColumn<bool>("shownByProgram");
+        QTest::newRow("handler opens the file") << QByteArray("exit 0") << false;
+        QTest::newRow("no handler for the type") << QByteArray("exit 3") << true;
+        QTest::newRow("handler crashes") << QByteArray("kill -SEGV $$") << true;
+        QTest::newRow("no xdg-open") << QByteArray() << true;
+    }
+
+    void desktopOpenerFallsBackWhenTheHandlerFails()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("xdg-open is the desktop's opener on Linux only");
+#else
+        QFETCH(QByteArray, xdgOpen);
+        QFETCH(bool, shownByProgram);
+        QTemporaryDir folder;
+        WriteDocuments(folder.path());
+        QDir(folder.path()).mkdir("bin");
+        const QString asked = folder.filePath("asked");
+        if (!xdgOpen.isEmpty())
+            WriteFile(folder.filePath("bin/xdg-open"),
+                      "#!/bin/sh\necho \"$1\" > '" + asked.toUtf8() + "'\n" + xdgOpen + "\n",
+                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(folder.filePath("bin")));
+        InFolder in(folder.path());
+        form_->SetDocumentOpener(&TForm1::OpenWithDesktop);
+        Trigger("N7");
+        qputenv("PATH", path);
+
+        if (!xdgOpen.isEmpty()) {
+            QTRY_VERIFY(QFileInfo(asked).size() > 0);
+            QFile answer(asked);
+            QVERIFY(answer.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(answer.readAll()).trimmed(), QDir(folder.path()).absoluteFilePath("theory.htm"));
+        }
+        if (shownByProgram) {
+            QTRY_VERIFY(form_->DocumentWindow() != nullptr);
+            QCOMPARE(form_->DocumentWindow()->windowTitle(), QStringLiteral("Теория"));
+        } else {
+            QTest::qWait(300); // time for the stand-in's exit to arrive
+            QVERIFY(form_->DocumentWindow() == nullptr);
+        }
+#endif
     }
 
     void clockTexts_data()
