@@ -207,7 +207,7 @@ TClipboardBlock ParseClipboardText(std::string_view text)
         body.remove_suffix(2);
     else if (body.ends_with('\n') || body.ends_with('\r'))
         body.remove_suffix(1);
-    if (body.find_first_of("\t;\r\n") == std::string_view::npos) {
+    if (body.find_first_of("\t;\r\n") == std::string_view::npos && !body.starts_with('"')) {
         block.SingleValue = true;
         block.Cells.push_back({std::string(body)});
         return block;
@@ -236,7 +236,7 @@ std::string ClipboardText(const TTextBlock& block)
         for (std::size_t i = 0; i < row.size(); ++i) {
             if (i > 0) out += '\t';
             const std::string& cell = row[i];
-            out += cell.find_first_of("\t\"\r\n") == std::string::npos ? cell : Quoted(cell);
+            out += cell.find_first_of("\t;\"\r\n") == std::string::npos ? cell : Quoted(cell);
         }
         out += '\n';
     }

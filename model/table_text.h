@@ -36,14 +36,16 @@ struct TClipboardBlock {
 // "\r\n" or "\r", one trailing line break ignored, and fields that begin with
 // a quote running to the closing quote ("" inside standing for one quote,
 // separators and line breaks inside kept). A text without separator or line
-// break is a single value. The empty text is an empty block.
+// break that does not begin with a quote is a single value. The empty text
+// is an empty block.
 [[nodiscard]] TClipboardBlock ParseClipboardText(std::string_view text);
 
 // The cells (left..right) x (top..bottom) of the table, bounds included and
 // in table coordinates (header row and column are row 0 and column 0).
 [[nodiscard]] TTextBlock CopyBlock(const TVariableTable& table, int left, int top, int right, int bottom);
 // The tab-separated text of a block: fields quoted when they hold a tab, a
-// quote or a line break; every line ends in "\n" except the only line of a
+// semicolon, a quote or a line break (so that a block of one column or one
+// cell reads back as it was); every line ends in "\n" except the only line of a
 // single cell, so that one copied value pastes into a text field as it is.
 [[nodiscard]] std::string ClipboardText(const TTextBlock& block);
 // The block as an HTML table (UTF-8, texts escaped, line breaks as <br>).

@@ -64,6 +64,7 @@ TEST(ClipboardText, ReadsBlocksAsSpreadsheetsWriteThem)
         {"one value", "5", true, {{"5"}}},
         {"one value, line break", "1,5\r\n", true, {{"1,5"}}},
         {"one value kept as typed", " -\"x\" \n", true, {{" -\"x\" "}}},
+        {"one quoted value", "\"say \"\"hi\"\"\"\n", false, {{"say \"hi\""}}},
         {"tabs, LF", "1\t2\t3\n4\t5\t6\n", false, {{"1", "2", "3"}, {"4", "5", "6"}}},
         {"tabs, CRLF, no last break", "1\t2\r\n3\t4", false, {{"1", "2"}, {"3", "4"}}},
         {"semicolons", "1;2\n3;4\n", false, {{"1", "2"}, {"3", "4"}}},
@@ -87,8 +88,11 @@ TEST(ClipboardText, WritesTabSeparatedTextThatReadsBack)
 {
     EXPECT_EQ(ClipboardText({{"1", "2"}, {"3", "-"}}), "1\t2\n3\t-\n");
     EXPECT_EQ(ClipboardText({{"1,5"}}), "1,5");
-    EXPECT_EQ(ClipboardText({{"a\tb", "say \"hi\"", "x;y"}}), "\"a\tb\"\t\"say \"\"hi\"\"\"\tx;y\n");
+    EXPECT_EQ(ClipboardText({{"a\tb", "say \"hi\"", "x;y"}}), "\"a\tb\"\t\"say \"\"hi\"\"\"\t\"x;y\"\n");
     EXPECT_EQ(ParseClipboardText(ClipboardText(kAwkward)).Cells, kAwkward);
+    for (const std::string cell : {"a;b", "say \"hi\"", "\"", " x "})
+        EXPECT_EQ(ParseClipboardText(ClipboardText({{cell}})).Cells, TTextBlock{{cell}}) << cell;
+    EXPECT_EQ(ParseClipboardText(ClipboardText({{"a;b"}, {"c"}})).Cells, (TTextBlock{{"a;b"}, {"c"}}));
 }
 
 TEST(ClipboardText, WritesAnEscapedHtmlTable)
