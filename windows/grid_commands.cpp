@@ -327,26 +327,34 @@ bool GridCommands::GridTakesEditorKey(const QKeyEvent& key) const
 
 bool GridCommands::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == grid_->viewport()) {
-        // A new cell editor, once fully built.
-        if (event->type() == QEvent::ChildPolished)
-            if (auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child()))
-                editor->installEventFilter(this);
+    // Only the event types asked for here: the filter also sees the events
+    // of the grid's teardown, when the grid is half destroyed.
+    switch (event->type()) {
+    case QEvent::ChildPolished:
+        // A new cell editor in the grid's viewport, once fully built.
+        if (auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child()))
+            editor->installEventFilter(this);
         return false;
-    }
-    if (event->type() == QEvent::ShortcutOverride && GridTakesEditorKey(*static_cast<QKeyEvent*>(event))) {
-        // Not overridden: the window's shortcut runs the grid's command.
-        event->ignore();
-        return true;
-    }
-    // A single value is typed into the editor, without the line break a
-    // spreadsheet puts after it.
-    if (event->type() == QEvent::KeyPress && Matches(paste_, *static_cast<QKeyEvent*>(event))) {
-        const gms::TClipboardBlock block = ClipboardBlock();
-        if (block.SingleValue) {
-            static_cast<QLineEdit*>(watched)->insert(QString::fromStdString(block.Cells[0][0]));
+    case QEvent::ShortcutOverride:
+        if (qobject_cast<QLineEdit*>(watched) && GridTakesEditorKey(*static_cast<QKeyEvent*>(event))) {
+            // Not overridden: the window's shortcut runs the grid's command.
+            event->ignore();
             return true;
         }
+        return false;
+    case QEvent::KeyPress:
+        // A single value is typed into the editor, without the line break a
+        // spreadsheet puts after it.
+        if (auto* editor = qobject_cast<QLineEdit*>(watched);
+            editor && Matches(paste_, *static_cast<QKeyEvent*>(event))) {
+            const gms::TClipboardBlock block = ClipboardBlock();
+            if (block.SingleValue) {
+                editor->insert(QString::fromStdString(block.Cells[0][0]));
+                return true;
+            }
+        }
+        return false;
+    default:
+        return false;
     }
-    return false;
 }

@@ -342,6 +342,22 @@ private slots:
         QCOMPARE(Everything(), before);
     }
 
+    void undoWhileTypingUndoesTheWholeEdit()
+    {
+        Form(QStringLiteral("2"), QStringLiteral("2"));
+        GoTo(1, 2);
+        QLineEdit* editor = Grid()->Editor();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("123"));
+        QCOMPARE(Cell(1, 2), QStringLiteral("123"));
+        Press(Qt::Key_Z); // in the open editor: the table's undo, not the editor's
+        QCOMPARE(Cell(1, 2), QStringLiteral("-"));
+        QVERIFY(Grid()->Editor());
+        QCOMPARE(Grid()->Editor()->text(), QStringLiteral("-"));
+        Press(Qt::Key_Y);
+        QCOMPARE(Cell(1, 2), QStringLiteral("123"));
+    }
+
     void aComputationIsNoStepAndUndoMarksItsResultOutOfDate()
     {
         RunWorkedExample(window_.get());
