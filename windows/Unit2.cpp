@@ -4,6 +4,7 @@
 
 #include "accessibility.h"
 #include "error_box.h"
+#include "grid_commands.h"
 #include "evaluation.h"
 #include "strategy_list_model.h"
 #include "string_grid.h"
@@ -65,6 +66,8 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     // Outlines belong to the table they were computed on.
     connect(tableModel_, &VariableTableModel::OperationApplied, ui_->StringGrid1, &StringGrid::ClearOutline);
 
+    commands_ = new GridCommands(this, ui_->StringGrid1, tableModel_, ui_->Edit1, ui_->Edit2, state_);
+
     listModel_ = new StrategyListModel(this);
     ui_->ListBox1->setModel(listModel_);
 
@@ -99,19 +102,22 @@ void Tmodel::Button1Click()
 {
     const std::string x = ui_->Edit1->text().toStdString();
     const std::string y = ui_->Edit2->text().toStdString();
-    if (!RunOnTable([&](gms::TVariableTable& table) { gms::FormTable(table, state_, x, y); })) return;
+    if (!commands_->AsOneStep([&] {
+            return RunOnTable([&](gms::TVariableTable& table) { gms::FormTable(table, state_, x, y); });
+        }))
+        return;
     ui_->StringGrid1->SetEditingMode(true);
     ui_->StringGrid1->ScrollToFirstColumn();
 }
 
 void Tmodel::Button8Click()
 {
-    RunOnTable([&](gms::TVariableTable& table) { gms::FillTable(table, random_); });
+    commands_->AsOneStep([&] { RunOnTable([&](gms::TVariableTable& table) { gms::FillTable(table, random_); }); });
 }
 
 void Tmodel::Button6Click()
 {
-    RunOnTable([](gms::TVariableTable& table) { gms::ClearTable(table); });
+    commands_->AsOneStep([&] { RunOnTable([](gms::TVariableTable& table) { gms::ClearTable(table); }); });
     listModel_->Clear();
 }
 

@@ -16,6 +16,7 @@ namespace Ui {
 class model;
 }
 
+class GridCommands;
 class StrategyListModel;
 class VariableTableModel;
 
@@ -58,5 +59,6 @@ private:
     gms::RandomState& random_;
     VariableTableModel* tableModel_ = nullptr; // owns the table
     StrategyListModel* listModel_ = nullptr;
+    GridCommands* commands_ = nullptr; // copy, paste, files, undo
     std::string decimalSeparator_ = ",";
 };

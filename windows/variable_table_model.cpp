@@ -30,9 +30,13 @@ bool VariableTableModel::setData(const QModelIndex& index, const QVariant& value
 {
     if (!index.isValid() || role != Qt::EditRole) return false;
     std::string text = value.toString().toStdString();
-    if (table_.Cell(index.column() + 1, index.row() + 1) == text) return true;
-    table_.SetCell(index.column() + 1, index.row() + 1, std::move(text));
+    const int column = index.column() + 1;
+    const int row = index.row() + 1;
+    if (table_.Cell(column, row) == text) return true;
+    std::string before = table_.Cell(column, row);
+    table_.SetCell(column, row, std::move(text));
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    emit CellEdited(column, row, before);
     emit TableChanged();
     return true;
 }

@@ -14,6 +14,8 @@
 
 #include <QAbstractTableModel>
 
+#include <string>
+
 #include <utility>
 
 class VariableTableModel : public QAbstractTableModel {
@@ -54,6 +56,8 @@ signals:
     // The table may have changed: after every Apply(), also one that threw,
     // and after each edit of a cell.
     void TableChanged();
+    // The student's editor changed a cell (table coordinates) that held `before`.
+    void CellEdited(int column, int row, const std::string& before);
 
 private:
     void Resync(bool operationReturned);

@@ -66,6 +66,14 @@ int main(int argc, char* argv[])
         menu->hide();
     }
 
+    // The grid's context menu of table commands.
+    if (auto* gridMenu = training->findChild<QMenu*>(QStringLiteral("GridMenu"))) {
+        gridMenu->popup(form.mapToGlobal(QPoint(200, 300)));
+        QApplication::processEvents();
+        Save(gridMenu, folder, QStringLiteral("menu_grid"));
+        gridMenu->hide();
+    }
+
     QTimer::singleShot(200, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             Save(box, folder, QStringLiteral("error_box"));

@@ -1,0 +1,438 @@
+#include "table_text.h"
+
+#include "model_state.h"
+#include "number_text.h"
+#include "variable_table.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace gms {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kMaxSide = static_cast<std::size_t>(MaxFormSide) + 1; // with the header
+
+bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+
+// One record (line of fields) of a separated text, with the line it starts on.
+struct TRecord {
+    int Line = 0;
+    // Fields beyond the stored ones were all empty; RawCount counts them too.
+    std::vector<std::string> Fields;
+    std::size_t RawCount = 0;
+
+    [[nodiscard]] bool Empty() const
+    {
+        return std::all_of(Fields.begin(), Fields.end(), [](const std::string& f) { return f.empty(); });
+    }
+};
+
+// Reads records of fields separated by `separator`, quoted fields as
+// spreadsheets write them. Strict readers throw TableFileError on malformed
+// quotes and on more than kMaxSide non-empty fields in a record; lenient ones
+// take malformed quotes literally and keep every field.
+class TRecordReader {
+public:
+    TRecordReader(std::string_view text, char separator, bool strict)
+        : text_(text), separator_(separator), strict_(strict) {}
+
+    [[nodiscard]] bool AtEnd() const { return pos_ >= text_.size(); }
+
+    TRecord Next()
+    {
+        TRecord record;
+        record.Line = line_;
+        std::string field;
+        while (true) {
+            ReadField(field);
+            AddField(record, std::move(field));
+            field.clear();
+            if (AtEnd()) return record;
+            const char c = text_[pos_++];
+            if (c == separator_) continue;
+            // A line break ends the record.
+            if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+            ++line_;
+            return record;
+        }
+    }
+
+private:
+    void AddField(TRecord& record, std::string field)
+    {
+        ++record.RawCount;
+        if (strict_ && record.Fields.size() >= kMaxSide) {
+            if (!field.empty())
+                throw TableFileError(record.Line, "больше " + std::to_string(MaxFormSide) + " столбцов значений");
+            return;
+        }
+        record.Fields.push_back(std::move(field));
+    }
+
+    void ReadField(std::string& field)
+    {
+        if (pos_ < text_.size() && text_[pos_] == '"') {
+            const int openedOn = line_;
+            ++pos_;
+            while (true) {
+                if (AtEnd()) {
+                    if (strict_)
+                        throw TableFileError(openedOn, "кавычка, открытая в этой строке, не закрыта");
+                    return;
+                }
+                const char c = text_[pos_++];
+                if (c == '"') {
+                    if (pos_ < text_.size() && text_[pos_] == '"') {
+                        field += '"';
+                        ++pos_;
+                        continue;
+                    }
+                    break;
+                }
+                if (c == '\n' || (c == '\r' && (pos_ >= text_.size() || text_[pos_] != '\n'))) ++line_;
+                field += c;
+            }
+            if (!AtEnd() && text_[pos_] != separator_ && !IsLineBreak(text_[pos_]) && strict_)
+                throw TableFileError(line_, "после закрывающей кавычки ячейки стоит текст");
+        }
+        // Unquoted text, or what a lenient reader finds after a closing quote.
+        while (!AtEnd() && text_[pos_] != separator_ && !IsLineBreak(text_[pos_])) field += text_[pos_++];
+    }
+
+    std::string_view text_;
+    char separator_;
+    bool strict_;
+    std::size_t pos_ = 0;
+    int line_ = 1;
+};
+
+// The line (from 1) on which the byte at `offset` stands.
+int LineOf(std::string_view text, std::size_t offset)
+{
+    int line = 1;
+    for (std::size_t i = 0; i < offset; ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
+    return line;
+}
+
+// The offset of the first byte that breaks UTF-8 (overlong forms, surrogates
+// and code points beyond U+10FFFF included), or npos.
+std::size_t FirstInvalidUtf8(std::string_view text)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char b = byte(i);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            if (b == 0xE0) low = 0xA0;
+            if (b == 0xED) high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            if (b == 0xF0) low = 0x90;
+            if (b == 0xF4) high = 0x8F;
+        } else {
+            return i;
+        }
+        if (i + length > text.size()) return i;
+        if (byte(i + 1) < low || byte(i + 1) > high) return i;
+        for (std::size_t k = 2; k < length; ++k)
+            if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return i;
+        i += length;
+    }
+    return std::string_view::npos;
+}
+
+// A text the table reads as a value: "-" or a number with either decimal mark.
+bool IsValueText(const std::string& text)
+{
+    if (text == "-") return true;
+    for (const char* separator : {",", "."}) {
+        try {
+            (void)ParseNumber(text, separator);
+            return true;
+        } catch (const ModelError&) {
+        }
+    }
+    return false;
+}
+
+char DetectSeparator(std::string_view text)
+{
+    const std::string_view firstLine = text.substr(0, text.find_first_of("\r\n"));
+    for (const char candidate : {CsvSeparator, '\t', ','})
+        if (firstLine.find(candidate) != std::string_view::npos) return candidate;
+    return CsvSeparator;
+}
+
+std::string Quoted(std::string_view text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+} // namespace
+
+int TClipboardBlock::Columns() const noexcept
+{
+    std::size_t widest = 0;
+    for (const auto& row : Cells) widest = std::max(widest, row.size());
+    return static_cast<int>(widest);
+}
+
+TClipboardBlock ParseClipboardText(std::string_view text)
+{
+    TClipboardBlock block;
+    if (text.empty()) return block;
+    std::string_view body = text;
+    if (body.ends_with("\r\n"))
+        body.remove_suffix(2);
+    else if (body.ends_with('\n') || body.ends_with('\r'))
+        body.remove_suffix(1);
+    if (body.find_first_of("\t;\r\n") == std::string_view::npos && !body.starts_with('"')) {
+        block.SingleValue = true;
+        block.Cells.push_back({std::string(body)});
+        return block;
+    }
+    const char separator = text.find('\t') != std::string_view::npos ? '\t' : ';';
+    TRecordReader reader(text, separator, false);
+    while (!reader.AtEnd()) block.Cells.push_back(reader.Next().Fields);
+    return block;
+}
+
+TTextBlock CopyBlock(const TVariableTable& table, int left, int top, int right, int bottom)
+{
+    TTextBlock block;
+    for (int r = top; r <= bottom; ++r) {
+        std::vector<std::string> row;
+        for (int c = left; c <= right; ++c) row.push_back(table.Cell(c, r));
+        block.push_back(std::move(row));
+    }
+    return block;
+}
+
+std::string ClipboardText(const TTextBlock& block)
+{
+    std::string out;
+    for (const auto& row : block) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i > 0) out += '\t';
+            const std::string& cell = row[i];
+            out += cell.find_first_of("\t;\"\r\n") == std::string::npos ? cell : Quoted(cell);
+        }
+        out += '\n';
+    }
+    if (block.size() == 1 && block[0].size() == 1) out.pop_back();
+    return out;
+}
+
+std::string ClipboardHtml(const TTextBlock& block)
+{
+    std::string out = "<html><head><meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\">"
+                      "</head><body><table>";
+    for (const auto& row : block) {
+        out += "<tr>";
+        for (const auto& cell : row) {
+            out += "<td>";
+            for (std::size_t i = 0; i < cell.size(); ++i) {
+                const char c = cell[i];
+                switch (c) {
+                case '&': out += "&amp;"; break;
+                case '<': out += "&lt;"; break;
+                case '>': out += "&gt;"; break;
+                case '"': out += "&quot;"; break;
+                case '\r':
+                    if (i + 1 < cell.size() && cell[i + 1] == '\n') ++i;
+                    out += "<br>";
+                    break;
+                case '\n': out += "<br>"; break;
+                default: out += c;
+                }
+            }
+            out += "</td>";
+        }
+        out += "</tr>";
+    }
+    out += "</table></body></html>";
+    return out;
+}
+
+std::string BlockFitMessage(const TVariableTable& table, int column, int row, int rows, int columns)
+{
+    const int haveX = table.RowCount() - 1;
+    const int haveY = table.ColumnCount() - 1;
+    const long long needX = static_cast<long long>(row) + rows - 1;
+    const long long needY = static_cast<long long>(column) + columns - 1;
+    if (column >= 1 && row >= 1 && needX <= haveX && needY <= haveY) return {};
+    std::string message = "Вставляемый блок (строк: " + std::to_string(rows) + ", столбцов: " + std::to_string(columns)
+                        + ") не помещается в таблицу: от текущей ячейки нужно x не меньше " + std::to_string(needX)
+                        + " и y не меньше " + std::to_string(needY) + ", а в таблице x = " + std::to_string(haveX)
+                        + ", y = " + std::to_string(haveY) + ".";
+    if (needX > MaxFormSide || needY > MaxFormSide)
+        message += " Таблица может иметь не больше " + std::to_string(MaxFormSide) + " строк и столбцов.";
+    return message;
+}
+
+void PasteBlock(TVariableTable& table, int column, int row, const TTextBlock& block)
+{
+    std::size_t columns = 0;
+    for (const auto& line : block) columns = std::max(columns, line.size());
+    const std::string message = BlockFitMessage(table, column, row, static_cast<int>(block.size()),
+                                                 static_cast<int>(columns));
+    if (!message.empty()) throw ModelError(message);
+    for (std::size_t r = 0; r < block.size(); ++r)
+        for (std::size_t c = 0; c < block[r].size(); ++c)
+            table.SetCell(column + static_cast<int>(c), row + static_cast<int>(r), block[r][c]);
+}
+
+TableFileError::TableFileError(int line, std::string reason)
+    : ModelError(line > 0 ? "строка " + std::to_string(line) + ": " + reason : reason), line_(line),
+      reason_(std::move(reason))
+{
+}
+
+namespace {
+std::string FileMessage(std::string_view lead, std::string_view fileName, const TableFileError& error)
+{
+    std::string message = std::string(lead) + " «" + std::string(fileName) + "»";
+    if (error.Line() > 0) message += ", строка " + std::to_string(error.Line());
+    return message + ": " + error.Reason();
+}
+} // namespace
+
+std::string OpenFailureMessage(std::string_view fileName, const TableFileError& error)
+{
+    return FileMessage("Не удалось открыть таблицу из файла", fileName, error);
+}
+
+std::string SaveFailureMessage(std::string_view fileName, const TableFileError& error)
+{
+    return FileMessage("Не удалось сохранить таблицу в файл", fileName, error);
+}
+
+std::string TableToCsv(const TVariableTable& table)
+{
+    std::string out(kByteOrderMark);
+    for (int r = 0; r < table.RowCount(); ++r) {
+        for (int c = 0; c < table.ColumnCount(); ++c) {
+            if (c > 0) out += CsvSeparator;
+            const std::string& cell = table.Cell(c, r);
+            const bool quote = cell.find_first_of(";\"\r\n") != std::string::npos
+                            || (!cell.empty() && (IsBlank(cell.front()) || IsBlank(cell.back())));
+            out += quote ? Quoted(cell) : cell;
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+TTableFileContent TableFromCsv(std::string_view text)
+{
+    if (text.size() > MaxTableFileBytes)
+        throw TableFileError(0, "файл больше " + std::to_string(MaxTableFileBytes / (1024 * 1024))
+                                    + " МБ: это не таблица программы");
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos)
+        throw TableFileError(LineOf(text, nul), "в файле есть нулевые байты: это не текстовый файл");
+    if (const auto bad = FirstInvalidUtf8(text); bad != std::string_view::npos)
+        throw TableFileError(LineOf(text, bad),
+                             "текст не в кодировке UTF-8 (сохраните таблицу как CSV в кодировке UTF-8)");
+
+    // Records; empty ones are only counted until a record with content follows,
+    // so that trailing empty lines cost nothing.
+    const std::string tooManyRows = "больше " + std::to_string(MaxFormSide) + " строк значений";
+    std::vector<TRecord> records;
+    std::vector<TRecord> pendingEmpty;
+    std::size_t pendingCount = 0;
+    TRecordReader reader(text, DetectSeparator(text), true);
+    while (!reader.AtEnd()) {
+        TRecord record = reader.Next();
+        if (record.Empty()) {
+            if (pendingEmpty.size() < kMaxSide) pendingEmpty.push_back(std::move(record));
+            ++pendingCount;
+            continue;
+        }
+        if (records.size() + pendingCount >= kMaxSide) throw TableFileError(record.Line, tooManyRows);
+        // Empty lines above the table are no part of it.
+        if (!records.empty())
+            for (auto& empty : pendingEmpty) records.push_back(std::move(empty));
+        pendingEmpty.clear();
+        pendingCount = 0;
+        records.push_back(std::move(record));
+    }
+    if (records.empty()) throw TableFileError(0, "файл пуст");
+
+    const std::size_t width = records.front().RawCount;
+    for (const auto& record : records)
+        if (record.RawCount != width)
+            throw TableFileError(record.Line, "ячеек в строке: " + std::to_string(record.RawCount)
+                                                  + ", а в строке заголовков: " + std::to_string(width));
+
+    TTableFileContent content;
+    for (auto& record : records) content.Cells.push_back(std::move(record.Fields));
+    auto& cells = content.Cells;
+    // Columns empty from top to bottom at either end are no part of the table.
+    const auto emptyColumn = [&](std::size_t c) {
+        return std::all_of(cells.begin(), cells.end(), [&](const auto& row) { return row[c].empty(); });
+    };
+    std::size_t end = cells.front().size();
+    while (end > 0 && emptyColumn(end - 1)) --end;
+    std::size_t begin = 0;
+    while (begin < end && emptyColumn(begin)) ++begin;
+    for (auto& row : cells) {
+        row.resize(end);
+        row.erase(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(begin));
+    }
+    const std::size_t used = end - begin;
+
+    const int headerLine = records.front().Line;
+    if (used < 2) throw TableFileError(headerLine, "нет ни одного столбца значений: ячейки разделяются точкой с запятой");
+    if (cells.size() < 2) throw TableFileError(headerLine, "после строки заголовков нет ни одной строки значений");
+
+    // A computed table: its result column and row are left out.
+    if (used > 2 && cells.size() > 2 && cells.front().back() == ResultColumnHeader
+        && cells.back().front() == ResultRowHeader) {
+        cells.pop_back();
+        for (auto& row : cells) row.pop_back();
+    }
+
+    std::string& corner = cells[0][0];
+    if (IsValueText(corner))
+        throw TableFileError(headerLine, "в левом верхнем углу стоит значение «" + corner
+                                             + "», а не заголовок: первая строка и первый столбец должны "
+                                               "быть заголовками");
+    if (corner.empty()) corner = "X\\Y";
+    if (std::all_of(cells[0].begin() + 1, cells[0].end(), [](const std::string& s) { return s.empty(); }))
+        throw TableFileError(headerLine, "строка заголовков пуста");
+    if (std::all_of(cells.begin() + 1, cells.end(), [](const auto& row) { return row[0].empty(); }))
+        throw TableFileError(records[1].Line, "столбец заголовков пуст");
+    return content;
+}
+
+void OpenTable(TVariableTable& table, TModelState& state, const TTableFileContent& content)
+{
+    FormTable(table, state, std::to_string(content.X()), std::to_string(content.Y()));
+    for (int r = 0; r <= content.X(); ++r)
+        for (int c = 0; c <= content.Y(); ++c)
+            table.SetCell(c, r, content.Cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+}
+
+} // namespace gms
