@@ -118,7 +118,7 @@ TEST(FindTies, BeyondTheBudgetGivesAMarkedLowerBoundAndACorrectPrefix)
 {
     // Many strategies tie: few distinct values on a wide table.
     std::mt19937 rng(3);
-    const TValueMatrix a = Generate(rng, 12, 16, 0);
+    const TValueMatrix a = Generate(rng, 30, 16, 0);
     const TStrategyList list(16, 5);
     const auto reference = reference::Evaluate(a, reference::StoredStrategies(16, 5), 5);
     const auto expected = ReferenceTies(reference.values, reference.V);
