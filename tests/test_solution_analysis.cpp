@@ -97,6 +97,30 @@ TEST(FindTies, AgreesWithEveryStrategyVisited)
     }
 }
 
+TEST(FindTies, ManyTiesAreListedInNumberOrder)
+{
+    // Thousands of ties: the first hundred are found without enumerating them all.
+    std::mt19937 rng(2026);
+    int manyTies = 0;
+    for (int round = 0; round < 8; ++round) {
+        const int n = 6 + static_cast<int>(rng() % 7);
+        const int m = 16 + static_cast<int>(rng() % 5);
+        const int k = 5 + static_cast<int>(rng() % 5);
+        const TValueMatrix a = Generate(rng, n, m, round % 2 == 0 ? 0 : 1);
+        const TStrategyList list(m, k);
+        const auto reference = reference::Evaluate(a, reference::StoredStrategies(m, k), k);
+        const auto expected = ReferenceTies(reference.values, reference.V);
+        SCOPED_TRACE("n=" + std::to_string(n) + " m=" + std::to_string(m) + " k=" + std::to_string(k));
+        const TTies ties = FindTies(a, list, reference.V);
+        EXPECT_TRUE(ties.Exact);
+        EXPECT_EQ(ties.Count, expected.size());
+        ASSERT_EQ(ties.Listed.size(), std::min<std::size_t>(expected.size(), TieListLimit));
+        EXPECT_TRUE(std::equal(ties.Listed.begin(), ties.Listed.end(), expected.begin()));
+        if (expected.size() > 10000) ++manyTies;
+    }
+    EXPECT_GE(manyTies, 3);
+}
+
 TEST(FindTies, FullSizeTablesAgreeWithTheCountOverAllStrategies)
 {
     std::mt19937 rng(35);
