@@ -426,6 +426,9 @@ std::string StrategyHeading(const TStrategyInspection& inspection)
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
+// Marks a row value that decides its strategy's result.
+constexpr const char* kDecidingMark = " \u25C4";
+
 } // namespace
 
 TStrategyInspection InspectStrategy(const TValueMatrix& numbers, const TStrategyList& strategies, std::uint64_t number)
@@ -606,6 +609,17 @@ std::string OutOfDateText()
     return "Таблица изменена после расчёта: разбор ниже устарел. Нажмите «Расчитать пример», чтобы пересчитать.";
 }
 
+std::string StrategiesRebuiltText()
+{
+    return "Стратегии рассчитаны заново: разбор ниже относится к прошлому расчёту. Нажмите «Расчитать пример».";
+}
+
+std::string InspectPromptText()
+{
+    return "Выберите строку в списке стратегий или введите номер стратегии либо её столбцы (например, «2 4») "
+           "и нажмите «Разобрать».";
+}
+
 std::string SolutionText(const TSolutionAnalysis& analysis, std::string_view decimalSeparator)
 {
     const TStrategyInspection& optimum = analysis.Optimum;
@@ -663,13 +677,25 @@ std::vector<TRowComparison> CompareRows(const TStrategyInspection& inspected, co
     rows.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         const int row = static_cast<int>(i + 1);
-        rows.push_back(TRowComparison{
-            RowName(row), FormatNumber(inspected.RowValues[i], decimalSeparator),
-            FormatNumber(optimum.RowValues[i], decimalSeparator),
-            std::binary_search(inspected.DecidingRows.begin(), inspected.DecidingRows.end(), row),
-            std::binary_search(optimum.DecidingRows.begin(), optimum.DecidingRows.end(), row)});
+        TRowComparison comparison{RowName(row), FormatNumber(inspected.RowValues[i], decimalSeparator),
+                                  FormatNumber(optimum.RowValues[i], decimalSeparator),
+                                  std::binary_search(inspected.DecidingRows.begin(), inspected.DecidingRows.end(), row),
+                                  std::binary_search(optimum.DecidingRows.begin(), optimum.DecidingRows.end(), row)};
+        if (comparison.DecidesInspected) comparison.Inspected += kDecidingMark;
+        if (comparison.DecidesOptimum) comparison.Optimum += kDecidingMark;
+        rows.push_back(std::move(comparison));
     }
     return rows;
+}
+
+std::vector<std::string> CompareRowsHeader(const TStrategyInspection& inspected, const TStrategyInspection& optimum)
+{
+    return {"Строка", "№ " + std::to_string(inspected.Number), "№ " + std::to_string(optimum.Number) + " (оптимум)"};
+}
+
+std::string CompareRowsNote()
+{
+    return std::string("Знаком") + kDecidingMark + " отмечены строки, определяющие результат стратегии.";
 }
 
 } // namespace gms

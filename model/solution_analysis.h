@@ -80,14 +80,19 @@ struct TSolutionAnalysis {
 [[nodiscard]] std::string SolutionText(const TSolutionAnalysis& analysis, std::string_view decimalSeparator);
 // The note shown above the last solution once the table has changed.
 [[nodiscard]] std::string OutOfDateText();
+// The note shown above the last solution once the strategies are built again.
+[[nodiscard]] std::string StrategiesRebuiltText();
+// The inspection field's hint and the answer to an inspection before any computation.
+[[nodiscard]] std::string InspectPromptText();
 // An inspected strategy compared with the optimum.
 [[nodiscard]] std::string InspectionText(const TStrategyInspection& inspected, const TSolutionAnalysis& analysis,
                                          std::string_view decimalSeparator);
 
-// One row of the comparison of an inspected strategy's row values with the optimum's.
+// One row of the comparison of an inspected strategy's row values with the
+// optimum's; a value that decides its strategy's result carries the mark.
 struct TRowComparison {
     std::string Row;             // "X3"
-    std::string Inspected;       // the inspected strategy's row value
+    std::string Inspected;       // the inspected strategy's row value, "9 ◄" when it decides
     std::string Optimum;         // the optimal strategy's row value
     bool DecidesInspected = false;
     bool DecidesOptimum = false;
@@ -95,6 +100,11 @@ struct TRowComparison {
 [[nodiscard]] std::vector<TRowComparison> CompareRows(const TStrategyInspection& inspected,
                                                       const TStrategyInspection& optimum,
                                                       std::string_view decimalSeparator);
+// The comparison's column titles: "Строка", "№ 3", "№ 6 (оптимум)".
+[[nodiscard]] std::vector<std::string> CompareRowsHeader(const TStrategyInspection& inspected,
+                                                         const TStrategyInspection& optimum);
+// What the mark means.
+[[nodiscard]] std::string CompareRowsNote();
 
 // "Y2, Y4"
 [[nodiscard]] std::string ColumnNames(const TStrategy& columns);

@@ -335,8 +335,10 @@ TEST(SolutionText, ManyTiesFractionsAndSeveralDecidingRows)
     const auto rows = CompareRows(later, analysis.Optimum, ".");
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].Row, "X1");
-    EXPECT_EQ(rows[0].Inspected, "999999999");
+    EXPECT_EQ(rows[0].Inspected, "999999999 \u25C4");
     EXPECT_EQ(rows[0].Optimum, "0.5");
+    EXPECT_EQ(rows[1].Optimum, "999999999 \u25C4");
+    EXPECT_EQ(CompareRowsHeader(later, analysis.Optimum), (std::vector<std::string>{"Строка", "№ 101", "№ 1 (оптимум)"}));
     EXPECT_EQ(rows[2].Optimum, "0.25");
     EXPECT_TRUE(rows[1].DecidesOptimum);
     EXPECT_TRUE(rows[0].DecidesInspected);
