@@ -27,6 +27,7 @@ SolutionPanel::SolutionPanel(QWidget* parent) : QGroupBox(parent), ui_(std::make
     // The note stands out by its bar and bold text, on light and dark palettes alike.
     ui_->StaleLabel->setStyleSheet(QStringLiteral("QLabel { border-left: 4px solid rgb(230, 120, 0); padding-left: 6px; }"));
     ui_->RowValuesTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    ui_->RowValuesTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     ui_->RowValuesTable->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 
     connect(ui_->InspectButton, &QPushButton::clicked, this, [this] { emit InspectRequested(InspectInput()); });

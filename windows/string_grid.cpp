@@ -19,7 +19,6 @@ const QColor kFixedColor(160, 160, 164);
 const QColor kOutlineColor(255, 0, 0);
 constexpr int kOutlineWidth = 2;
 const QColor kSecondOutlineColor(0, 0, 255);
-constexpr int kSecondOutlineInset = 3; // inside the first outline's 2 pixels
 // The bar of a marked cell: dark enough on white, bright enough on a dark base.
 const QColor kMarkColor(230, 120, 0);
 constexpr int kMarkWidth = 4;
@@ -190,11 +189,12 @@ protected:
         painter.setPen(pen);
         const double half = kOutlineWidth / 2.0;
         for (const QRect& r : rects) painter.drawRect(QRectF(r).adjusted(half, half, -half, -half));
-        QPen dashed(kSecondOutlineColor, kOutlineWidth, Qt::DashLine);
+        // Over the first: on a column in both, red shows between the blue dashes.
+        QPen dashed(kSecondOutlineColor, kOutlineWidth);
+        dashed.setDashPattern({3, 3}); // in pen widths: dashes and gaps of 6 pixels
         dashed.setJoinStyle(Qt::MiterJoin);
         painter.setPen(dashed);
-        const double inset = kSecondOutlineInset + half;
-        for (const QRect& r : second) painter.drawRect(QRectF(r).adjusted(inset, inset, -inset, -inset));
+        for (const QRect& r : second) painter.drawRect(QRectF(r).adjusted(half, half, -half, -half));
     }
 
 private:

@@ -36,9 +36,9 @@ public:
     // The outline rectangles in the grid's own coordinates, before clipping.
     [[nodiscard]] std::vector<QRect> OutlineRects() const;
 
-    // A second outline in another style (blue, dashed, just inside the
-    // columns, so that it shows beside the first on a column in both): the
-    // columns of an inspected strategy.
+    // A second outline in another style (blue, dashed, over the first, so
+    // that a column in both shows red between blue dashes): the columns of
+    // an inspected strategy.
     void SetSecondOutline(std::vector<int> columns, int rows);
     void ClearSecondOutline() { SetSecondOutline({}, 0); }
     [[nodiscard]] const std::vector<int>& SecondOutlinedColumns() const { return secondColumns_; }

@@ -236,25 +236,34 @@ private slots:
         }
     }
 
+    void bringsTheAnswerIntoView_data()
+    {
+        QTest::addColumn<int>("k");
+        QTest::addColumn<int>("fitting"); // optimal columns that fit beside the result column
+        // The first fill of a 12 x 12 table: the optimum is Y9 with one column, Y1, Y4, Y8, Y12 with four.
+        QTest::newRow("one column") << 1 << 1;
+        QTest::newRow("four columns") << 4 << 2;
+    }
+
     void bringsTheAnswerIntoView()
     {
+        QFETCH(int, k);
+        QFETCH(int, fitting);
         SetSizes(window_.get(), QStringLiteral("12"), QStringLiteral("12"));
-        RunSteps(window_.get(), 2);
+        RunSteps(window_.get(), k);
         QVERIFY(!CellVisible(13, 13)); // the result cell lies beyond the grid's view
         Click(Panel(), "ShowAnswerButton");
         QVERIFY(CellVisible(13, 13));
         // The optimal columns are in view as far as they fit beside the result column.
         const QHeaderView* header = Grid()->horizontalHeader();
-        const std::vector<int> columns = Grid()->OutlinedColumns();
-        QCOMPARE(columns.size(), std::size_t{2});
-        int fitting = 0;
-        for (int column : columns) {
+        int fit = 0;
+        for (int column : Grid()->OutlinedColumns()) {
             const int span = header->sectionPosition(12) + header->sectionSize(12) - header->sectionPosition(column - 1);
             if (span > Grid()->viewport()->width()) continue;
-            ++fitting;
+            ++fit;
             QVERIFY2(CellVisible(column, 12), qPrintable(QString::number(column)));
         }
-        QVERIFY(fitting > 0);
+        QCOMPARE(fit, fitting);
     }
 };
 
