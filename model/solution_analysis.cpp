@@ -644,9 +644,11 @@ std::string SolutionText(const TSolutionAnalysis& analysis, std::string_view dec
         if (i > 0) text += ", ";
         text += std::to_string(ties.Listed[i]);
     }
-    if (ties.Listed.size() < ties.Count) {
-        if (ties.Exact) text += " и ещё " + std::to_string(ties.Count - ties.Listed.size());
-        else text += " и другие";
+    if (ties.Exact) {
+        if (ties.Listed.size() < ties.Count) text += " и ещё " + std::to_string(ties.Count - ties.Listed.size());
+    } else {
+        // The count is a lower bound: beyond the listed there may be more.
+        text += ties.Listed.size() < ties.Count ? " и другие" : " и, возможно, другие";
     }
     text += ".";
     return text;

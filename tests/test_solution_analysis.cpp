@@ -345,6 +345,25 @@ TEST(SolutionText, ManyTiesFractionsAndSeveralDecidingRows)
     EXPECT_FALSE(rows[0].DecidesOptimum);
 }
 
+TEST(SolutionText, ACountBeyondTheBudgetIsALowerBound)
+{
+    Example ex(5, 3);
+    TSolutionAnalysis analysis = AnalyseSolution(ex.state, ex.result.B);
+    analysis.Ties = FindTies(ex.state.Values.Numbers(), ex.state.Strategies, analysis.Optimum.Result, 3, 1);
+    analysis.Ties.Count = 3; // as a search stopped early would answer
+    analysis.Ties.Exact = false;
+    const std::string text = SolutionText(analysis, ",");
+    EXPECT_NE(text.find("Стратегий с результатом 7: не менее 3 из 10 (поиск остановлен, точное число не найдено). "
+                        "Из равных выбрана стратегия с наименьшим номером.\nНомера: 2, 3, 7 и, возможно, другие."),
+              std::string::npos)
+        << text;
+    analysis.Ties.Count = 4;
+    analysis.Ties.Listed.pop_back();
+    const std::string fewerListed = SolutionText(analysis, ",");
+    EXPECT_NE(fewerListed.find("не менее 4 из 10"), std::string::npos) << fewerListed;
+    EXPECT_NE(fewerListed.find("Номера: 2, 3 и другие."), std::string::npos) << fewerListed;
+}
+
 TEST(SolutionText, HintAndOutOfDate)
 {
     EXPECT_EQ(SolutionHintText(),
