@@ -6,14 +6,17 @@
 #include "error_box.h"
 #include "grid_commands.h"
 #include "evaluation.h"
+#include "solution_panel.h"
 #include "strategy_list_model.h"
 #include "string_grid.h"
 #include "variable_table_model.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QLocale>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -71,6 +74,22 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     listModel_ = new StrategyListModel(this);
     ui_->ListBox1->setModel(listModel_);
 
+    // The solution panel, beside the designed controls and after them in the tab order.
+    panel_ = new SolutionPanel(this);
+    panel_->ShowText(gms::SolutionHintText());
+    panel_->ShowInspectionText(gms::InspectPromptText());
+    PlacePanel();
+    // Like the red outline, the marks and the answer belong to the table they were computed on.
+    connect(tableModel_, &VariableTableModel::OperationApplied, this, [this] {
+        ui_->StringGrid1->ClearSecondOutline();
+        ui_->StringGrid1->ClearMarkedCells();
+        panel_->SetAnswerAvailable(false);
+    });
+    connect(tableModel_, &VariableTableModel::TableChanged, this, [this] { MarkSolutionStale(gms::OutOfDateText()); });
+    connect(ui_->ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this, &Tmodel::InspectListLine);
+    connect(panel_, &SolutionPanel::InspectRequested, this, &Tmodel::InspectFieldText);
+    connect(panel_, &SolutionPanel::ShowAnswerRequested, this, &Tmodel::ShowAnswer);
+
     ui_->SpinEdit1->SetRange(1, 10);
     ui_->SpinEdit1->SetValue(1);
     NameControls(*ui_);
@@ -124,11 +143,12 @@ void Tmodel::Button6Click()
 void Tmodel::Button4Click()
 {
     const int k = ui_->SpinEdit1->CheckedValue();
-    RunModelOperation(this, [&] {
+    const bool built = RunModelOperation(this, [&] {
         const gms::TStrategyList& strategies = gms::BuildStrategies(
             state_, ui_->Edit1->text().toStdString(), ui_->Edit2->text().toStdString(), k);
         listModel_->Show(strategies);
     });
+    if (built) MarkSolutionStale(gms::StrategiesRebuiltText());
 }
 
 void Tmodel::Button2Click()
@@ -136,8 +156,11 @@ void Tmodel::Button2Click()
     // An open editor's text is the cell's text already; the evaluation reads it.
     if (auto result = RunOnTable([&](gms::TVariableTable& table) {
             return gms::EvaluateExample(table, state_, decimalSeparator_);
-        }))
+        })) {
+        ShowSolution(*result);
         MarkResult(*result);
+        InspectStrategy(result->B);
+    }
 }
 
 void Tmodel::MarkResult(const gms::TExampleResult& result)
@@ -164,6 +187,104 @@ void Tmodel::MarkResult(const gms::TExampleResult& result)
     grid->ScrollToFirstColumn();
     grid->SetOutline(result.Columns, result.N);
     grid->repaint();
+}
+
+void Tmodel::PlacePanel()
+{
+    // The designed client area is full: the panel stands to its right,
+    // anchored to the window's right edge, over the full height.
+    constexpr int designedWidth = 895;
+    constexpr int margin = 8;
+    constexpr int preferredWidth = 400;
+    constexpr int narrowestWidth = 280;
+    const int room = width() - designedWidth - 2 * margin;
+    const int panelWidth = std::clamp(room, narrowestWidth, preferredWidth);
+    const int left = std::max(designedWidth + margin, width() - margin - panelWidth);
+    panel_->setGeometry(left, margin, panelWidth, std::max(height() - 2 * margin, 0));
+}
+
+void Tmodel::ShowSolution(const gms::TExampleResult& result)
+{
+    result_ = result;
+    analysis_.reset();
+    if (auto analysis = RunModelOperation(this, [&] { return gms::AnalyseSolution(state_, result.B); }))
+        analysis_ = std::move(*analysis);
+    if (!analysis_) return;
+    panel_->ShowText(gms::SolutionText(*analysis_, decimalSeparator_));
+    panel_->ShowStale({});
+    panel_->SetAnswerAvailable(true);
+    ui_->StringGrid1->SetMarkedCells(result.M + 1, analysis_->Optimum.DecidingRows);
+}
+
+void Tmodel::MarkSolutionStale(const std::string& note)
+{
+    if (analysis_) panel_->ShowStale(note);
+}
+
+void Tmodel::InspectStrategy(std::uint64_t number)
+{
+    if (!analysis_) return;
+    StringGrid* grid = ui_->StringGrid1;
+    try {
+        const gms::TStrategyInspection inspected = gms::InspectStrategy(state_, number);
+        panel_->ShowInspection(gms::InspectionText(inspected, *analysis_, decimalSeparator_),
+                               gms::CompareRowsHeader(inspected, analysis_->Optimum),
+                               gms::CompareRows(inspected, analysis_->Optimum, decimalSeparator_),
+                               gms::CompareRowsNote());
+        // The optimum's own columns carry the red outline already.
+        if (number == analysis_->Optimum.Number) grid->ClearSecondOutline();
+        else grid->SetSecondOutline(inspected.Columns, static_cast<int>(inspected.RowValues.size()));
+    } catch (const gms::ModelError& error) {
+        // Nothing to inspect on (the strategies were built again): the panel says why.
+        panel_->ShowInspectionText(error.what());
+        grid->ClearSecondOutline();
+    }
+}
+
+void Tmodel::InspectListLine(const QModelIndex& line)
+{
+    if (line.isValid()) InspectStrategy(static_cast<std::uint64_t>(line.row()) + 1);
+}
+
+void Tmodel::InspectFieldText(const QString& text)
+{
+    const auto number = RunModelOperation(this, [&] {
+        const std::uint64_t s = gms::ParseStrategyInput(text.toStdString(), state_.Strategies);
+        (void)gms::InspectStrategy(state_, s); // no computation yet: the box says what to do
+        return s;
+    });
+    if (!number) return;
+    // A strategy the list shows is selected there too, which inspects it.
+    QListView* list = ui_->ListBox1;
+    const std::uint64_t line = *number - 1;
+    if (line < static_cast<std::uint64_t>(listModel_->rowCount())) {
+        const QModelIndex index = listModel_->index(static_cast<int>(line));
+        list->setCurrentIndex(index);
+        list->scrollTo(index, QAbstractItemView::EnsureVisible);
+    }
+    InspectStrategy(*number);
+}
+
+void Tmodel::ShowAnswer()
+{
+    if (!result_ || result_->Columns.empty()) return;
+    StringGrid* grid = ui_->StringGrid1;
+    const QModelIndex corner = tableModel_->index(result_->N, result_->M);
+    const QModelIndex firstColumn = tableModel_->index(result_->N, result_->Columns.front() - 1);
+    if (!corner.isValid() || !firstColumn.isValid()) return;
+    // From the first optimal column to the result column, when they fit side by side;
+    // otherwise the result cell with as many optimal columns as fit to its left.
+    const QHeaderView* header = grid->horizontalHeader();
+    const int span = header->sectionPosition(result_->M) + header->sectionSize(result_->M)
+                   - header->sectionPosition(firstColumn.column());
+    if (span <= grid->viewport()->width()) grid->scrollTo(firstColumn, QAbstractItemView::EnsureVisible);
+    grid->scrollTo(corner, QAbstractItemView::EnsureVisible);
+}
+
+void Tmodel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PlacePanel();
 }
 
 void Tmodel::closeEvent(QCloseEvent* event)

@@ -5,11 +5,13 @@
 #include "auto_fill.h"
 #include "evaluation.h"
 #include "model_state.h"
+#include "solution_analysis.h"
 #include "variable_table.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Ui {
@@ -17,6 +19,7 @@ class model;
 }
 
 class GridCommands;
+class SolutionPanel;
 class StrategyListModel;
 class VariableTableModel;
 
@@ -43,6 +46,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FormClose();
@@ -54,6 +58,19 @@ private:
     // Marks the optimum in the list and the grid.
     void MarkResult(const gms::TExampleResult& result);
 
+    // The solution panel: a column at the window's right edge, beside the designed area.
+    void PlacePanel();
+    // The latest computation explained in the panel, its deciding rows marked in the grid.
+    void ShowSolution(const gms::TExampleResult& result);
+    // The panel keeps its solution but says it is out of date.
+    void MarkSolutionStale(const std::string& note);
+    // A strategy of the latest computation beside the optimum, its columns outlined.
+    void InspectStrategy(std::uint64_t number);
+    void InspectListLine(const QModelIndex& line);
+    void InspectFieldText(const QString& text);
+    // Scrolls the grid to the result cell and the optimal columns.
+    void ShowAnswer();
+
     std::unique_ptr<Ui::model> ui_;
     gms::TModelState& state_;
     gms::RandomState& random_;
@@ -61,4 +78,7 @@ private:
     StrategyListModel* listModel_ = nullptr;
     GridCommands* commands_ = nullptr; // copy, paste, files, undo
     std::string decimalSeparator_ = ",";
+    SolutionPanel* panel_ = nullptr;
+    std::optional<gms::TExampleResult> result_;     // of the latest computation in this window
+    std::optional<gms::TSolutionAnalysis> analysis_;
 };

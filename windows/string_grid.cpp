@@ -18,6 +18,10 @@ namespace {
 const QColor kFixedColor(160, 160, 164);
 const QColor kOutlineColor(255, 0, 0);
 constexpr int kOutlineWidth = 2;
+const QColor kSecondOutlineColor(0, 0, 255);
+// The bar of a marked cell: dark enough on white, bright enough on a dark base.
+const QColor kMarkColor(230, 120, 0);
+constexpr int kMarkWidth = 4;
 
 // ---------------------------------------------------------------- fixed cells
 
@@ -117,8 +121,16 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     painter->fillRect(option.rect, background);
     painter->setClipRect(option.rect);
     painter->setPen(foreground);
-    painter->setFont(option.font);
-    painter->drawText(option.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+    QFont font = option.font;
+    int textLeft = 2;
+    const auto* grid = qobject_cast<const StringGrid*>(option.widget);
+    if (grid && grid->IsMarked(index)) {
+        painter->fillRect(QRect(option.rect.left(), option.rect.top(), kMarkWidth, option.rect.height() - 1), kMarkColor);
+        font.setBold(true);
+        textLeft = kMarkWidth + 3;
+    }
+    painter->setFont(font);
+    painter->drawText(option.rect.adjusted(textLeft, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                       index.data(Qt::DisplayRole).toString());
     if (current && focused) {
         QStyleOptionFocusRect focus;
@@ -167,16 +179,22 @@ protected:
     void paintEvent(QPaintEvent* /*event*/) override
     {
         const std::vector<QRect> rects = grid_->OutlineRects();
-        if (rects.empty()) return;
+        const std::vector<QRect> second = grid_->SecondOutlineRects();
+        if (rects.empty() && second.empty()) return;
         QPainter painter(this);
         painter.setClipRect(grid_->OutlineClip());
+        painter.setBrush(Qt::NoBrush);
         QPen pen(kOutlineColor, kOutlineWidth);
         pen.setJoinStyle(Qt::MiterJoin);
         painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        for (const QRect& r : rects)
-            painter.drawRect(QRectF(r).adjusted(kOutlineWidth / 2.0, kOutlineWidth / 2.0, -kOutlineWidth / 2.0,
-                                                -kOutlineWidth / 2.0));
+        const double half = kOutlineWidth / 2.0;
+        for (const QRect& r : rects) painter.drawRect(QRectF(r).adjusted(half, half, -half, -half));
+        // Over the first: on a column in both, red shows between the blue dashes.
+        QPen dashed(kSecondOutlineColor, kOutlineWidth);
+        dashed.setDashPattern({3, 3}); // in pen widths: dashes and gaps of 6 pixels
+        dashed.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(dashed);
+        for (const QRect& r : second) painter.drawRect(QRectF(r).adjusted(half, half, -half, -half));
     }
 
 private:
@@ -391,17 +409,41 @@ void StringGrid::SetOutline(std::vector<int> columns, int rows)
     UpdateOverlay();
 }
 
-std::vector<QRect> StringGrid::OutlineRects() const
+std::vector<QRect> StringGrid::OutlineRects() const { return ColumnRects(outlineColumns_, outlineRows_); }
+
+void StringGrid::SetSecondOutline(std::vector<int> columns, int rows)
+{
+    secondColumns_ = std::move(columns);
+    secondRows_ = rows;
+    UpdateOverlay();
+}
+
+std::vector<QRect> StringGrid::SecondOutlineRects() const { return ColumnRects(secondColumns_, secondRows_); }
+
+void StringGrid::SetMarkedCells(int column, std::vector<int> rows)
+{
+    markedColumn_ = column;
+    markedRows_ = std::move(rows);
+    viewport()->update();
+}
+
+bool StringGrid::IsMarked(const QModelIndex& index) const
+{
+    return index.isValid() && index.column() + 1 == markedColumn_
+        && std::find(markedRows_.begin(), markedRows_.end(), index.row() + 1) != markedRows_.end();
+}
+
+std::vector<QRect> StringGrid::ColumnRects(const std::vector<int>& columns, int rows) const
 {
     std::vector<QRect> rects;
     const QAbstractItemModel* m = model();
-    if (!m || outlineColumns_.empty()) return rects;
+    if (!m || columns.empty()) return rects;
     const QRect header = horizontalHeader()->geometry();
     const QPoint origin = viewport()->geometry().topLeft();
-    const int lastRow = std::min(outlineRows_, m->rowCount()) - 1;
+    const int lastRow = std::min(rows, m->rowCount()) - 1;
     int bottom = header.bottom() + 1;
     if (lastRow >= 0) bottom = std::max(bottom, origin.y() + rowViewportPosition(lastRow) + rowHeight(lastRow));
-    for (int column : outlineColumns_) {
+    for (int column : columns) {
         const int section = column - 1;
         if (section < 0 || section >= m->columnCount()) continue;
         const int x = origin.x() + columnViewportPosition(section);

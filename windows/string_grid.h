@@ -35,6 +35,20 @@ public:
     [[nodiscard]] const std::vector<int>& OutlinedColumns() const { return outlineColumns_; }
     // The outline rectangles in the grid's own coordinates, before clipping.
     [[nodiscard]] std::vector<QRect> OutlineRects() const;
+
+    // A second outline in another style (blue, dashed, over the first, so
+    // that a column in both shows red between blue dashes): the columns of
+    // an inspected strategy.
+    void SetSecondOutline(std::vector<int> columns, int rows);
+    void ClearSecondOutline() { SetSecondOutline({}, 0); }
+    [[nodiscard]] const std::vector<int>& SecondOutlinedColumns() const { return secondColumns_; }
+    [[nodiscard]] std::vector<QRect> SecondOutlineRects() const;
+
+    // Marked value cells (table column, rows 1-based): bold text after a
+    // coloured bar at the cell's left edge. The deciding rows' results.
+    void SetMarkedCells(int column, std::vector<int> rows);
+    void ClearMarkedCells() { SetMarkedCells(0, {}); }
+    [[nodiscard]] bool IsMarked(const QModelIndex& index) const;
     // The part of the grid outlines may be painted on: the header row and the value area.
     [[nodiscard]] QRect OutlineClip() const;
 
@@ -65,6 +79,12 @@ private:
     Overlay* overlay_ = nullptr;
     QPointer<QWidget> corner_;
     bool editingMode_ = false;
+    [[nodiscard]] std::vector<QRect> ColumnRects(const std::vector<int>& columns, int rows) const;
+
     std::vector<int> outlineColumns_;
     int outlineRows_ = 0;
+    std::vector<int> secondColumns_;
+    int secondRows_ = 0;
+    int markedColumn_ = 0;
+    std::vector<int> markedRows_;
 };

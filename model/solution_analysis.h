@@ -1,0 +1,112 @@
+// The solution explained: any strategy inspected on the numbers of the latest
+// computation (its row values, its guaranteed result, the rows that decide
+// it), the strategies that tie with the optimum, and the texts of the
+// solution panel.
+#pragma once
+
+#include "strategies.h"
+#include "variable_table.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gms {
+
+struct TModelState;
+
+// One strategy on the kept numbers.
+struct TStrategyInspection {
+    std::uint64_t Number = 0;            // 1..S
+    TStrategy Columns;                   // ascending column numbers
+    std::vector<long double> RowValues;  // RowValues[r - 1]: least value of row r among the columns
+    long double Result = 0;              // the guaranteed result: the greatest row value
+    std::vector<int> DecidingRows;       // rows (1-based, ascending) whose row value equals the result
+};
+
+// Strategy `number` of `strategies` on `numbers`: O(N * k). Throws
+// std::out_of_range for a number outside 1..S or columns beyond the numbers.
+[[nodiscard]] TStrategyInspection InspectStrategy(const TValueMatrix& numbers, const TStrategyList& strategies,
+                                                  std::uint64_t number);
+// The same on the numbers kept by the latest computation; ModelError when
+// there is none (no computation since the strategies were built).
+[[nodiscard]] TStrategyInspection InspectStrategy(const TModelState& state, std::uint64_t number);
+
+// Strategies whose guaranteed result is at most a threshold: those that tie
+// with the optimum when the threshold is the optimal result.
+struct TTies {
+    long double Threshold = 0;
+    std::uint64_t Count = 0;             // exact when Exact, otherwise a lower bound
+    bool Exact = true;
+    std::vector<std::uint64_t> Listed;   // the first of them in number order, at most the list limit
+    bool ListComplete = true;            // Listed holds the first min(Count, limit) numbers
+};
+
+inline constexpr std::size_t TieListLimit = 100;
+// Search nodes allowed to the count, and again to the list, before giving up.
+inline constexpr std::uint64_t TieNodeBudget = 400000;
+
+// Counts the k-subsets of columns that cover every row at the threshold (a
+// row is covered by a column whose value there is at most the threshold) by
+// a memoised covering search, and lists the first of them in lexicographic,
+// that is number, order; S strategies are never visited one by one. Needs at
+// most 64 rows and 64 columns.
+[[nodiscard]] TTies FindTies(const TValueMatrix& numbers, const TStrategyList& strategies, long double threshold,
+                             std::size_t listLimit = TieListLimit, std::uint64_t nodeBudget = TieNodeBudget);
+
+// The optimal strategy of the latest computation explained.
+struct TSolutionAnalysis {
+    std::uint64_t StrategyCount = 0;     // S
+    TStrategyInspection Optimum;
+    TTies Ties;
+};
+
+// From the numbers kept by the latest computation and the optimal strategy's
+// number that it returned. ModelError when nothing is kept.
+[[nodiscard]] TSolutionAnalysis AnalyseSolution(const TModelState& state, std::uint64_t optimalNumber);
+
+// The inspection field's text: a strategy's number ("12345") or its columns
+// ("2 4", "2, 4", "Y2 Y4"), as the strategy's number in the list. Throws
+// ModelError with the student's message for anything else.
+[[nodiscard]] std::uint64_t ParseStrategyInput(std::string_view text, const TStrategyList& strategies);
+
+// Texts of the solution panel.
+
+// Before any computation: what to do next.
+[[nodiscard]] std::string SolutionHintText();
+// The optimal strategy, its result, the deciding rows and the ties.
+[[nodiscard]] std::string SolutionText(const TSolutionAnalysis& analysis, std::string_view decimalSeparator);
+// The note shown above the last solution once the table has changed.
+[[nodiscard]] std::string OutOfDateText();
+// The note shown above the last solution once the strategies are built again.
+[[nodiscard]] std::string StrategiesRebuiltText();
+// The inspection field's hint and the answer to an inspection before any computation.
+[[nodiscard]] std::string InspectPromptText();
+// An inspected strategy compared with the optimum.
+[[nodiscard]] std::string InspectionText(const TStrategyInspection& inspected, const TSolutionAnalysis& analysis,
+                                         std::string_view decimalSeparator);
+
+// One row of the comparison of an inspected strategy's row values with the
+// optimum's; a value that decides its strategy's result carries the mark.
+struct TRowComparison {
+    std::string Row;             // "X3"
+    std::string Inspected;       // the inspected strategy's row value, "9 ◄" when it decides
+    std::string Optimum;         // the optimal strategy's row value
+    bool DecidesInspected = false;
+    bool DecidesOptimum = false;
+};
+[[nodiscard]] std::vector<TRowComparison> CompareRows(const TStrategyInspection& inspected,
+                                                      const TStrategyInspection& optimum,
+                                                      std::string_view decimalSeparator);
+// The comparison's column titles: "Строка", "№ 3", "№ 6 (оптимум)".
+[[nodiscard]] std::vector<std::string> CompareRowsHeader(const TStrategyInspection& inspected,
+                                                         const TStrategyInspection& optimum);
+// What the mark means.
+[[nodiscard]] std::string CompareRowsNote();
+
+// "Y2, Y4"
+[[nodiscard]] std::string ColumnNames(const TStrategy& columns);
+
+} // namespace gms

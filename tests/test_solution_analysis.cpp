@@ -1,0 +1,376 @@
+// The solution explained: inspection of any strategy, the ties of the optimum
+// against the straightforward evaluation, the inspection field's text and the
+// texts of the solution panel.
+#include "auto_fill.h"
+#include "evaluation.h"
+#include "model_state.h"
+#include "solution_analysis.h"
+#include "reference_evaluation.h"
+
+#include "error_of.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace gms;
+
+namespace {
+
+// The worked example after the first automatic fill of a 5 x 5 table, computed with k columns.
+struct Example {
+    TVariableTable table;
+    TModelState state;
+    RandomState random;
+    TExampleResult result;
+
+    Example(int side, int k)
+    {
+        const std::string text = std::to_string(side);
+        FormTable(table, state, text, text);
+        FillTable(table, random);
+        (void)BuildStrategies(state, text, text, k);
+        result = EvaluateExample(table, state, ",");
+    }
+};
+
+// Small tables with few distinct values, duplicates, "-" cells and fractions.
+TValueMatrix Generate(std::mt19937& rng, int n, int m, int kind)
+{
+    TValueMatrix a(n, m);
+    std::uniform_int_distribution<int> few(0, 3);
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::uniform_int_distribution<int> wide(-20, 20);
+    for (int r = 1; r <= n; ++r)
+        for (int c = 1; c <= m; ++c) {
+            long double v = 0;
+            switch (kind) {
+            case 0: v = few(rng); break;
+            case 1: v = percent(rng) < 40 ? NoLinkValue : few(rng); break;
+            case 2: v = wide(rng) / 8.0L; break;
+            default: v = percent(rng) < 90 ? NoLinkValue : 1; break;
+            }
+            a.Set(r, c, v);
+        }
+    return a;
+}
+
+// Strategies with a value at most the threshold, from every strategy's value.
+std::vector<std::uint64_t> ReferenceTies(const std::vector<long double>& values, long double threshold)
+{
+    std::vector<std::uint64_t> ties;
+    for (std::size_t s = 0; s < values.size(); ++s)
+        if (values[s] <= threshold) ties.push_back(s + 1);
+    return ties;
+}
+
+TEST(FindTies, AgreesWithEveryStrategyVisited)
+{
+    std::mt19937 rng(151226);
+    for (int round = 0; round < 500; ++round) {
+        const int n = 1 + static_cast<int>(rng() % 12);
+        const int m = 1 + static_cast<int>(rng() % 13);
+        const int k = 1 + static_cast<int>(rng() % static_cast<unsigned>(m));
+        const int kind = static_cast<int>(rng() % 4);
+        const TValueMatrix a = Generate(rng, n, m, kind);
+        const TStrategyList list(m, k);
+        const auto reference = reference::Evaluate(a, reference::StoredStrategies(m, k), k);
+        // The optimum, and another value of the table as the threshold.
+        const long double other = a.At(1 + static_cast<int>(rng() % static_cast<unsigned>(n)),
+                                       1 + static_cast<int>(rng() % static_cast<unsigned>(m)));
+        const std::size_t limit = round % 3 == 0 ? 7 : TieListLimit;
+        for (long double threshold : {reference.V, other}) {
+            SCOPED_TRACE("n=" + std::to_string(n) + " m=" + std::to_string(m) + " k=" + std::to_string(k)
+                         + " kind=" + std::to_string(kind) + " threshold=" + std::to_string(static_cast<double>(threshold)));
+            const auto expected = ReferenceTies(reference.values, threshold);
+            const TTies ties = FindTies(a, list, threshold, limit);
+            ASSERT_TRUE(ties.Exact);
+            ASSERT_TRUE(ties.ListComplete);
+            ASSERT_EQ(ties.Count, expected.size());
+            const std::vector<std::uint64_t> first(expected.begin(),
+                                                   expected.begin() + static_cast<std::ptrdiff_t>(std::min(limit, expected.size())));
+            ASSERT_EQ(ties.Listed, first);
+        }
+    }
+}
+
+TEST(FindTies, ManyTiesAreListedInNumberOrder)
+{
+    // Thousands of ties: the first hundred are found without enumerating them all.
+    std::mt19937 rng(2026);
+    int manyTies = 0;
+    for (int round = 0; round < 8; ++round) {
+        const int n = 6 + static_cast<int>(rng() % 7);
+        const int m = 16 + static_cast<int>(rng() % 5);
+        const int k = 5 + static_cast<int>(rng() % 5);
+        const TValueMatrix a = Generate(rng, n, m, round % 2 == 0 ? 0 : 1);
+        const TStrategyList list(m, k);
+        const auto reference = reference::Evaluate(a, reference::StoredStrategies(m, k), k);
+        const auto expected = ReferenceTies(reference.values, reference.V);
+        SCOPED_TRACE("n=" + std::to_string(n) + " m=" + std::to_string(m) + " k=" + std::to_string(k));
+        const TTies ties = FindTies(a, list, reference.V);
+        EXPECT_TRUE(ties.Exact);
+        EXPECT_EQ(ties.Count, expected.size());
+        ASSERT_EQ(ties.Listed.size(), std::min<std::size_t>(expected.size(), TieListLimit));
+        EXPECT_TRUE(std::equal(ties.Listed.begin(), ties.Listed.end(), expected.begin()));
+        if (expected.size() > 10000) ++manyTies;
+    }
+    EXPECT_GE(manyTies, 3);
+}
+
+TEST(FindTies, FullSizeTablesAgreeWithTheCountOverAllStrategies)
+{
+    std::mt19937 rng(35);
+    for (int kind = 0; kind < 3; ++kind)
+        for (int k : {2, 3}) {
+            const TValueMatrix a = Generate(rng, 35, 35, kind);
+            const TStrategyList list(35, k);
+            const auto reference = reference::Evaluate(a, reference::StoredStrategies(35, k), k);
+            const auto expected = ReferenceTies(reference.values, reference.V);
+            const TTies ties = FindTies(a, list, reference.V);
+            EXPECT_TRUE(ties.Exact);
+            EXPECT_EQ(ties.Count, expected.size()) << "kind=" << kind << " k=" << k;
+            EXPECT_EQ(ties.Listed.size(), std::min<std::size_t>(expected.size(), TieListLimit));
+            EXPECT_TRUE(std::equal(ties.Listed.begin(), ties.Listed.end(), expected.begin()));
+        }
+}
+
+TEST(FindTies, BeyondTheBudgetGivesAMarkedLowerBoundAndACorrectPrefix)
+{
+    // Many strategies tie: few distinct values on a wide table.
+    std::mt19937 rng(3);
+    const TValueMatrix a = Generate(rng, 30, 16, 0);
+    const TStrategyList list(16, 5);
+    const auto reference = reference::Evaluate(a, reference::StoredStrategies(16, 5), 5);
+    const auto expected = ReferenceTies(reference.values, reference.V);
+    ASSERT_GT(expected.size(), 200u);
+    bool sawLowerBound = false;
+    for (std::uint64_t budget : {1u, 5u, 20u, 100u, 1000u, 1000000u}) {
+        SCOPED_TRACE("budget=" + std::to_string(budget));
+        const TTies ties = FindTies(a, list, reference.V, TieListLimit, budget);
+        EXPECT_LE(ties.Count, expected.size());
+        if (ties.Exact) {
+            EXPECT_EQ(ties.Count, expected.size());
+        } else {
+            sawLowerBound = true;
+        }
+        ASSERT_LE(ties.Listed.size(), expected.size());
+        EXPECT_TRUE(std::equal(ties.Listed.begin(), ties.Listed.end(), expected.begin()));
+        if (ties.ListComplete) {
+            EXPECT_EQ(ties.Listed.size(), TieListLimit);
+        }
+    }
+    EXPECT_TRUE(sawLowerBound);
+    EXPECT_TRUE(FindTies(a, list, reference.V, TieListLimit, 1000000).Exact);
+}
+
+TEST(InspectStrategy, AStrategyBeyondTheListOnTheKeptNumbers)
+{
+    Example ex(20, 10);
+    ASSERT_EQ(ex.state.Strategies.Count(), 184756u);
+    const std::uint64_t number = 123456;
+    const TStrategy columns = ex.state.Strategies.Strategy(number);
+    // The table changes after the computation; the kept numbers do not.
+    ex.table.SetCell(columns.front(), 1, "-1000");
+    const TStrategyInspection inspection = InspectStrategy(ex.state, number);
+    EXPECT_EQ(inspection.Number, number);
+    EXPECT_EQ(inspection.Columns, columns);
+    const TValueMatrix& a = ex.state.Values.Numbers();
+    ASSERT_EQ(inspection.RowValues.size(), 20u);
+    std::vector<int> deciding;
+    const long double result = reference::StrategyValue(a, columns.data(), 10);
+    for (int r = 1; r <= 20; ++r) {
+        EXPECT_EQ(inspection.RowValues[static_cast<std::size_t>(r - 1)], reference::RowValue(a, r, columns.data(), 10));
+        if (reference::RowValue(a, r, columns.data(), 10) == result) deciding.push_back(r);
+    }
+    EXPECT_EQ(inspection.Result, result);
+    EXPECT_EQ(inspection.Result, ex.state.Values.At(number));
+    EXPECT_EQ(inspection.DecidingRows, deciding);
+    EXPECT_FALSE(deciding.empty());
+}
+
+TEST(InspectStrategy, NeedsAComputationAndAnExistingNumber)
+{
+    Example ex(5, 2);
+    EXPECT_EQ(ErrorOf([&] { (void)InspectStrategy(ex.state, 11); }), "Стратегии № 11 нет: номера стратегий от 1 до 10");
+    EXPECT_EQ(ErrorOf([&] { (void)InspectStrategy(ex.state, 0); }), "Стратегии № 0 нет: номера стратегий от 1 до 10");
+    (void)BuildStrategies(ex.state, "5", "5", 3);
+    EXPECT_EQ(ErrorOf([&] { (void)InspectStrategy(ex.state, 1); }), "Нет результатов расчёта: нажмите «Расчитать пример»");
+}
+
+TEST(ParseStrategyInput, NumbersAndColumns)
+{
+    const TStrategyList list(35, 10);
+    const TStrategyList pairs(5, 2);
+    const TStrategyList singles(5, 1);
+    struct Case {
+        const TStrategyList* list;
+        const char* text;
+        std::uint64_t expected;
+    };
+    const Case cases[] = {
+        {&pairs, "6", 6},
+        {&pairs, " 2 4 ", 6},
+        {&pairs, "2, 4", 6},
+        {&pairs, "4;2", 6},
+        {&pairs, "Y2 Y4", 6},
+        {&pairs, "y2,y4", 6},
+        {&pairs, "\xD0\xA3" "2 \xD1\x83" "4", 6},
+        {&singles, "3", 3},
+        {&singles, "Y5", 5},
+        {&list, "183579396", 183579396},
+        {&list, "26 27 28 29 30 31 32 33 34 35", 183579396},
+        {&list, "1 2 3 4 5 6 7 8 9 10", 1},
+        {&list, "123456789", 123456789},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseStrategyInput(c.text, *c.list), c.expected);
+    }
+    EXPECT_EQ(list.Strategy(ParseStrategyInput("2 5 7 11 13 17 19 23 29 31", list)),
+              (TStrategy{2, 5, 7, 11, 13, 17, 19, 23, 29, 31}));
+}
+
+TEST(ParseStrategyInput, TellsWhatIsWrong)
+{
+    const TStrategyList pairs(5, 2);
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "Введите номер стратегии (от 1 до 10) или её столбцы, например «1 2»"},
+        {" , ", "Введите номер стратегии (от 1 до 10) или её столбцы, например «1 2»"},
+        {"0", "Стратегии № 0 нет: номера стратегий от 1 до 10"},
+        {"11", "Стратегии № 11 нет: номера стратегий от 1 до 10"},
+        {"99999999999999999999999", "Стратегии № 99999999999999999999999 нет: номера стратегий от 1 до 10"},
+        {"2 4 5", "В стратегии 2 столбца, а указано 3; введите номер стратегии или ровно 2 столбца"},
+        {"Y2", "В стратегии 2 столбца, а указано 1; введите номер стратегии или ровно 2 столбца"},
+        {"2 6", "Столбца «6» нет: столбцы от Y1 до Y5"},
+        {"Y0 Y1", "Столбца «Y0» нет: столбцы от Y1 до Y5"},
+        {"4 4", "Столбец Y4 указан дважды"},
+        {"2.4", "«2.4» — не номер стратегии и не номер столбца; введите номер стратегии (от 1 до 10) или её столбцы, например «1 2»"},
+        {"-3", "«-3» — не номер стратегии и не номер столбца; введите номер стратегии (от 1 до 10) или её столбцы, например «1 2»"},
+        {"X2 Y4", "«X2» — не номер стратегии и не номер столбца; введите номер стратегии (от 1 до 10) или её столбцы, например «1 2»"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ErrorOf([&] { (void)ParseStrategyInput(c.text, pairs); }), c.message);
+    }
+    EXPECT_EQ(ErrorOf([&] { (void)ParseStrategyInput("2 3 4 5 6 7", TStrategyList(35, 5)); }),
+              "В стратегии 5 столбцов, а указано 6; введите номер стратегии или ровно 5 столбцов");
+    EXPECT_EQ(ErrorOf([&] { (void)ParseStrategyInput("1", TStrategyList()); }),
+              "Стратегий нет: задайте число стратегий и нажмите «Расчитать Стратегии»");
+}
+
+TEST(SolutionText, WorkedExampleHasOneOptimum)
+{
+    Example ex(5, 2);
+    const TSolutionAnalysis analysis = AnalyseSolution(ex.state, ex.result.B);
+    // The ties of this table, from every strategy's value.
+    const auto reference = reference::Evaluate(ex.state.Values.Numbers(), reference::StoredStrategies(5, 2), 2);
+    EXPECT_EQ(ReferenceTies(reference.values, reference.V), (std::vector<std::uint64_t>{6}));
+    EXPECT_EQ(analysis.Ties.Listed, (std::vector<std::uint64_t>{6}));
+    EXPECT_EQ(analysis.Optimum.DecidingRows, (std::vector<int>{3}));
+    EXPECT_EQ(SolutionText(analysis, ","),
+              "Оптимальная стратегия № 6 — столбцы Y2, Y4.\n"
+              "Гарантированный результат: 9 — наибольшее по строкам из наименьших значений в выбранных столбцах.\n"
+              "Результат определяет строка X3: F(X3,y) = 9.\n"
+              "Стратегий с результатом 9: 1 из 10 — других с таким результатом нет.");
+}
+
+TEST(SolutionText, TiesAreCountedAndListed)
+{
+    Example ex(5, 3);
+    const TSolutionAnalysis analysis = AnalyseSolution(ex.state, ex.result.B);
+    EXPECT_EQ(SolutionText(analysis, ","),
+              "Оптимальная стратегия № 2 — столбцы Y1, Y2, Y4.\n"
+              "Гарантированный результат: 7 — наибольшее по строкам из наименьших значений в выбранных столбцах.\n"
+              "Результат определяет строка X5: F(X5,y) = 7.\n"
+              "Стратегий с результатом 7: 4 из 10. Из равных выбрана стратегия с наименьшим номером.\n"
+              "Номера: 2, 3, 7, 8.");
+
+    const TStrategyInspection third = InspectStrategy(ex.state, 3);
+    EXPECT_EQ(InspectionText(third, analysis, ","),
+              "Стратегия № 3 — столбцы Y1, Y2, Y5.\n"
+              "Гарантированный результат: 7 (у оптимальной № 2: 7).\n"
+              "Результат определяет строка X4: F(X4,y) = 7.\n"
+              "Результат равен оптимальному, но номер больше: выбрана № 2.");
+    const TStrategyInspection last = InspectStrategy(ex.state, 10);
+    EXPECT_EQ(InspectionText(last, analysis, ","),
+              "Стратегия № 10 — столбцы Y3, Y4, Y5.\n"
+              "Гарантированный результат: 11 (у оптимальной № 2: 7).\n"
+              "Результат определяет строка X2: F(X2,y) = 11.\n"
+              "Результат больше оптимального: эта стратегия хуже.");
+}
+
+TEST(SolutionText, ManyTiesFractionsAndSeveralDecidingRows)
+{
+    // Every cell "-" except two fractions: every strategy of 12 columns, 3 at a time, ties.
+    TVariableTable table;
+    TModelState state;
+    FormTable(table, state, "3", "12");
+    table.SetCell(1, 1, "0,5");
+    table.SetCell(2, 3, "0,25");
+    (void)BuildStrategies(state, "3", "12", 3);
+    const TExampleResult result = EvaluateExample(table, state, ",");
+    const TSolutionAnalysis analysis = AnalyseSolution(state, result.B);
+    std::string numbers;
+    for (int s = 1; s <= 100; ++s) numbers += (s > 1 ? ", " : "") + std::to_string(s);
+    EXPECT_EQ(SolutionText(analysis, "."),
+              "Оптимальная стратегия № 1 — столбцы Y1, Y2, Y3.\n"
+              "Гарантированный результат: 999999999 — наибольшее по строкам из наименьших значений в выбранных столбцах.\n"
+              "Результат определяет строка X2: F(X2,y) = 999999999.\n"
+              "Стратегий с результатом 999999999: 220 из 220. Из равных выбрана стратегия с наименьшим номером.\n"
+              "Номера: " + numbers + " и ещё 120.");
+    const TStrategyInspection later = InspectStrategy(state, ParseStrategyInput("3 4 5", state.Strategies));
+    EXPECT_EQ(InspectionText(later, analysis, "."),
+              "Стратегия № 101 — столбцы Y3, Y4, Y5.\n"
+              "Гарантированный результат: 999999999 (у оптимальной № 1: 999999999).\n"
+              "Результат определяют строки X1, X2, X3: в каждой F(X,y) = 999999999.\n"
+              "Результат равен оптимальному, но номер больше: выбрана № 1.");
+    const auto rows = CompareRows(later, analysis.Optimum, ".");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].Row, "X1");
+    EXPECT_EQ(rows[0].Inspected, "999999999 \u25C4");
+    EXPECT_EQ(rows[0].Optimum, "0.5");
+    EXPECT_EQ(rows[1].Optimum, "999999999 \u25C4");
+    EXPECT_EQ(CompareRowsHeader(later, analysis.Optimum), (std::vector<std::string>{"Строка", "№ 101", "№ 1 (оптимум)"}));
+    EXPECT_EQ(rows[2].Optimum, "0.25");
+    EXPECT_TRUE(rows[1].DecidesOptimum);
+    EXPECT_TRUE(rows[0].DecidesInspected);
+    EXPECT_FALSE(rows[0].DecidesOptimum);
+}
+
+TEST(SolutionText, ACountBeyondTheBudgetIsALowerBound)
+{
+    Example ex(5, 3);
+    TSolutionAnalysis analysis = AnalyseSolution(ex.state, ex.result.B);
+    analysis.Ties = FindTies(ex.state.Values.Numbers(), ex.state.Strategies, analysis.Optimum.Result, 3, 1);
+    analysis.Ties.Count = 3; // as a search stopped early would answer
+    analysis.Ties.Exact = false;
+    const std::string text = SolutionText(analysis, ",");
+    EXPECT_NE(text.find("Стратегий с результатом 7: не менее 3 из 10 (поиск остановлен, точное число не найдено). "
+                        "Из равных выбрана стратегия с наименьшим номером.\nНомера: 2, 3, 7 и, возможно, другие."),
+              std::string::npos)
+        << text;
+    analysis.Ties.Count = 4;
+    analysis.Ties.Listed.pop_back();
+    const std::string fewerListed = SolutionText(analysis, ",");
+    EXPECT_NE(fewerListed.find("не менее 4 из 10"), std::string::npos) << fewerListed;
+    EXPECT_NE(fewerListed.find("Номера: 2, 3 и другие."), std::string::npos) << fewerListed;
+}
+
+TEST(SolutionText, HintAndOutOfDate)
+{
+    EXPECT_EQ(SolutionHintText(),
+              "Здесь появится разбор решения. Сформируйте таблицу (шаг 1), заполните её (шаг 2), задайте число "
+              "стратегий и нажмите «Расчитать Стратегии» (шаг 3), затем «Расчитать пример» (шаг 4).");
+    EXPECT_EQ(OutOfDateText(),
+              "Таблица изменена после расчёта: разбор ниже устарел. Нажмите «Расчитать пример», чтобы пересчитать.");
+}
+
+} // namespace
