@@ -5,11 +5,13 @@
 #include "Unit5.h"
 #include "app_look.h"
 #include "error_box.h"
+#include "ilp_window.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -94,5 +96,23 @@ int main(int argc, char* argv[])
 
     form.findChild<QAction*>(QStringLiteral("N3"))->trigger();
     Save(form.AboutWindow(), folder, QStringLiteral("about"));
+
+    // The integer program of the worked example at k = 3 (a tie), solved.
+    {
+        gms::TVariableTable table;
+        gms::TModelState example;
+        gms::RandomState first;
+        gms::FormTable(table, example, "5", "5");
+        gms::FillTable(table, first);
+        (void)gms::BuildStrategies(example, "5", "5", 3);
+        IlpWindow* ilp = IlpWindow::Open(nullptr, table, example, ",");
+        Save(ilp, folder, QStringLiteral("ilp_model"));
+        QEventLoop solved;
+        QObject::connect(ilp, &IlpWindow::SolveFinished, &solved, &QEventLoop::quit);
+        Press(ilp, "IlpSolveButton");
+        solved.exec();
+        Save(ilp, folder, QStringLiteral("ilp_solved"));
+        delete ilp;
+    }
     return 0;
 }
