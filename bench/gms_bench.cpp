@@ -6,6 +6,7 @@
 // One line per case, space-separated key=value fields; see bench/README.md.
 #include "auto_fill.h"
 #include "evaluation.h"
+#include "glpk_bench.h"
 #include "heap_counter.h"
 #include "model_state.h"
 #include "number_text.h"
@@ -576,6 +577,9 @@ int Run(const Options& options)
                  << " eval_us=" << Fixed(fast.evaluateUs, 3) << " build_kb=" << Fixed(Kilobytes(fast.buildPeak), 1)
                  << " eval_kb=" << Fixed(Kilobytes(fast.evaluatePeak), 1)
                  << " check=" << (consistent && fast.repeatable ? "yes" : "no");
+            if (const int glpkMs = bench::GlpkTimeLimitMs(); glpkMs > 0)
+                line << bench::GlpkFields(gms::ReadValues(c.table, c.state, kDecimalSeparator), k, fast.result.V,
+                                          fast.buildUs + fast.evaluateUs, glpkMs);
 
             if (ExhaustiveWanted(options, c.name)) {
                 const auto available = AvailableMemory();

@@ -1,5 +1,5 @@
 // The window of the integer program driven through its controls.
-#include "app_look.h"
+#include "Unit2.h"
 #include "auto_fill.h"
 #include "error_box.h"
 #include "ilp_model.h"
@@ -10,6 +10,7 @@
 
 #include "gui_helpers.h"
 
+#include <QAbstractItemModel>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -71,8 +72,7 @@ private:
 private slots:
     void initTestCase()
     {
-        SetUpApplicationLook(*qApp);
-        QApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
+        SetUpTestApplication();
     }
 
     void cleanup()
@@ -212,6 +212,37 @@ private slots:
         const SeenBox box = WithErrorBox([&] { Click(window.get(), "IlpExportLpButton"); });
         QVERIFY(box.shown);
         QVERIFY2(box.text.startsWith(QStringLiteral("Не удалось записать файл")), qPrintable(box.text));
+    }
+
+    void trainingWindowOpensTheModelOfItsTable()
+    {
+        gms::TModelState state;
+        gms::RandomState random;
+        Tmodel training(state, random);
+        training.show();
+        auto* button = Control<QPushButton>(&training, "IlpButton");
+        QCOMPARE(button->text(), QStringLiteral("Модель ЦЛП…"));
+        QCOMPARE(button->parentWidget()->objectName(), QStringLiteral("GroupBox4"));
+        QCOMPARE(button->geometry(), QRect(184, 24, 153, 25));
+
+        RunWorkedExample(&training);
+        Click(&training, "IlpButton");
+        QVERIFY(training.findChild<IlpWindow*>());
+        const QPointer<IlpWindow> ilp = Control<IlpWindow>(&training, "IlpWindow");
+        QVERIFY(ilp->isVisible());
+        QVERIFY(ilp->isWindow());
+        QVERIFY2(Text(ilp, "IlpCaseText").contains(QStringLiteral("k = 2. Программа (точный поиск): B = 6")),
+                 qPrintable(Text(ilp, "IlpCaseText")));
+        ilp->close();
+        QTRY_VERIFY(ilp.isNull());
+
+        // A cell that is no number: the computation's message, and nothing opens.
+        QAbstractItemModel* cells = Control<QAbstractItemView>(&training, "StringGrid1")->model();
+        QVERIFY(cells->setData(cells->index(3, 2), QStringLiteral("abc"), Qt::EditRole));
+        const SeenBox box = WithErrorBox([&] { Click(&training, "IlpButton"); });
+        QVERIFY(box.shown);
+        QCOMPARE(box.text, QStringLiteral("'abc' is not a valid floating point value."));
+        QVERIFY(!training.findChild<IlpWindow*>());
     }
 
     void tableOrStrategiesUnfitOpenNothing_data()
