@@ -12,6 +12,23 @@
 
 namespace bench {
 
+namespace {
+
+struct Tally {
+    int cases = 0;
+    int optimal = 0;
+    int disagreements = 0;
+    double worstRatio = 0;
+};
+
+Tally& Totals()
+{
+    static Tally tally;
+    return tally;
+}
+
+} // namespace
+
 int GlpkTimeLimitMs()
 {
     const char* text = std::getenv("GMS_BENCH_GLPK_MS");
@@ -34,7 +51,13 @@ std::string GlpkFields(const gms::TValueMatrix& numbers, int k, long double V, d
     case gms::ilp::TIlpStatus::Failed: status = "failed"; break;
     }
     const double us = solution.Seconds * 1e6;
-    const bool agree = solution.Status == gms::ilp::TIlpStatus::Optimal && solution.F == V && solution.StrategyValue == V;
+    const bool proven = solution.Status == gms::ilp::TIlpStatus::Optimal;
+    const bool agree = proven && solution.F == V && solution.StrategyValue == V;
+    Tally& tally = Totals();
+    ++tally.cases;
+    if (proven) ++tally.optimal;
+    if (proven && !agree) ++tally.disagreements;
+    if (exactUs > 0) tally.worstRatio = std::max(tally.worstRatio, us / exactUs);
     char ratio[32];
     std::snprintf(ratio, sizeof ratio, "%.0f", exactUs > 0 ? us / exactUs : 0.0);
     char time[32];
@@ -46,9 +69,19 @@ std::string GlpkFields(const gms::TValueMatrix& numbers, int k, long double V, d
     if (solution.HasStrategy)
         fields += " glpk_F=" + gms::FormatNumber(solution.F, ".")
                 + " glpk_B=" + std::to_string(gms::TStrategyList(model.M(), k).Number(solution.Columns));
-    fields += std::string(" glpk_agree=") + (agree ? "yes" : "no") + " glpk_ratio=" + ratio;
+    fields += std::string(" glpk_agree=") + (agree ? "yes" : proven ? "no" : "unproven") + " glpk_ratio=" + ratio;
     std::cerr << "  glpk " << status << " in " << time << " us\n" << std::flush;
     return fields;
+}
+
+std::string GlpkSummaryFields()
+{
+    const Tally& tally = Totals();
+    if (tally.cases == 0) return {};
+    char worst[32];
+    std::snprintf(worst, sizeof worst, "%.0f", tally.worstRatio);
+    return " glpk_cases=" + std::to_string(tally.cases) + " glpk_optimal=" + std::to_string(tally.optimal)
+         + " glpk_agree=" + (tally.disagreements == 0 ? "all" : "no") + " glpk_worst_ratio=" + worst;
 }
 
 } // namespace bench

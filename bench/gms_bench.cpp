@@ -620,6 +620,7 @@ int Run(const Options& options)
               << " under_2ms=" << (fastUnder2ms ? "yes" : "no") << " under_10mb=" << (memoryUnder10MB ? "yes" : "no");
     if (ratioAtTen) std::cout << " k10_ratio=" << Fixed(*ratioAtTen, 0) << " k10_over_20000=" << (*ratioAtTen > 20000 ? "yes" : "no");
     if (!disagreements.empty()) std::cout << " disagreements=" << disagreements.substr(1);
+    std::cout << bench::GlpkSummaryFields();
     std::cout << '\n';
     return agreed == compared && allConsistent && allRepeatable ? 0 : 1;
 }

@@ -54,7 +54,7 @@ bool SameValueOtherStrategy(const TIlpSolution& solution, const TIlpCase& exact)
         && solution.Columns != exact.Exact.Columns;
 }
 
-std::string ResultText(const TIlpSolution& solution, const TIlpCase& exact, const std::optional<TStrategy>& lowest,
+std::string ResultText(const TIlpSolution& solution, const TIlpCase& exact, const TLowestSearch& lowest,
                        std::string_view separator)
 {
     const std::string work = "время " + SecondsText(solution.Seconds, separator) + ", узлов ветвей и границ "
@@ -89,10 +89,11 @@ std::string ResultText(const TIlpSolution& solution, const TIlpCase& exact, cons
                 "с наименьшим номером (первую в списке шага 3), а решатель ЦЛП возвращает какую-нибудь из "
                 "оптимальных.";
     }
-    if (lowest)
+    if (lowest.Tried) {
         text += "\nСтратегия с наименьшим номером через ЦЛП (z ≤ " + FormatNumber(exact.Exact.V, separator)
-              + ", столбцы пробуются по порядку: y[j] = 1, если модель остаётся совместной): "
-              + NumberedText(*lowest, exact) + ".";
+              + ", столбцы пробуются по порядку: y[j] = 1, если модель остаётся совместной): ";
+        text += lowest.Found ? NumberedText(*lowest.Found, exact) + "." : std::string("поиск не завершён.");
+    }
     return text;
 }
 

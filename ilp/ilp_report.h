@@ -19,11 +19,16 @@ namespace gms::ilp {
 // One line about the running search.
 [[nodiscard]] std::string ProgressText(const TIlpProgress& progress, std::string_view separator);
 
-// The solver's answer and how it compares with the program's optimum;
-// `lowest` is the strategy the program itself finds with z <= F fixed, when
-// that search ran to the end.
-[[nodiscard]] std::string ResultText(const TIlpSolution& solution, const TIlpCase& exact,
-                                     const std::optional<TStrategy>& lowest, std::string_view separator);
+// The search for the lowest-numbered optimum through the program itself.
+struct TLowestSearch {
+    bool Tried = false;
+    std::optional<TStrategy> Found; // nullopt when it was stopped
+};
+
+// The solver's answer and how it compares with the program's optimum, with
+// the lowest-numbered strategy the program finds with z <= F fixed.
+[[nodiscard]] std::string ResultText(const TIlpSolution& solution, const TIlpCase& exact, const TLowestSearch& lowest,
+                                     std::string_view separator);
 
 // Whether the solver's strategy differs from the program's with the same value.
 [[nodiscard]] bool SameValueOtherStrategy(const TIlpSolution& solution, const TIlpCase& exact);

@@ -218,7 +218,7 @@ TIlpSolution Solve(const TIlpModel& model, const TSolveOptions& options)
 }
 
 std::optional<TStrategy> LowestNumberedOptimum(const TIlpModel& model, long double F, const std::atomic<bool>* cancel,
-                                               int timeLimitMsPerSolve)
+                                               int timeLimitMsPerSolve, const std::function<void(int)>& onColumn)
 {
     // z <= F, with half the gap to the next larger value as room for tolerances.
     const double c = model.CoefficientOf(F);
@@ -240,6 +240,7 @@ std::optional<TStrategy> LowestNumberedOptimum(const TIlpModel& model, long doub
             for (int rest = j; rest <= model.M(); ++rest) chosen.push_back(rest);
             break;
         }
+        if (onColumn) onColumn(j);
         options.FixedColumns.emplace_back(j, true);
         const TIlpSolution trial = Solve(model, options);
         if (trial.Status == TIlpStatus::Cancelled || trial.Status == TIlpStatus::TimeLimit) return std::nullopt;

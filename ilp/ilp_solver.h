@@ -55,8 +55,10 @@ struct TSolveOptions {
 // The lowest-numbered strategy reaching F, found by the program itself:
 // with z <= F fixed, for the columns in order each is tried as chosen and
 // kept when the program stays feasible. nullopt when cancelled or stopped.
+// onColumn(j) is called before column j is tried.
 [[nodiscard]] std::optional<TStrategy> LowestNumberedOptimum(const TIlpModel& model, long double F,
                                                              const std::atomic<bool>* cancel = nullptr,
-                                                             int timeLimitMsPerSolve = 0);
+                                                             int timeLimitMsPerSolve = 0,
+                                                             const std::function<void(int)>& onColumn = {});
 
 } // namespace gms::ilp

@@ -4,6 +4,7 @@
 #include "auto_fill.h"
 #include "evaluation.h"
 #include "ilp_model.h"
+#include "ilp_report.h"
 #include "ilp_solver.h"
 #include "model_state.h"
 #include "number_text.h"
@@ -353,6 +354,47 @@ TEST(IlpCase, ReadsTheTableAsTheComputationAndExplainsMissingStrategies)
     state.M = 5;
     const TIlpCase narrow = PrepareIlpCase(table, state, ",");
     EXPECT_EQ(narrow.Numbers.Columns(), 3);
+}
+
+// ---------------------------------------------------------------- the texts beside the program's optimum
+
+TEST(IlpReport, ResultTextSaysHowTheSolverEnded)
+{
+    TIlpCase exact;
+    exact.Numbers = WorkedExample();
+    exact.K = 3;
+    exact.Exact = gms::FindOptimalStrategy(exact.Numbers, gms::TStrategyList(5, 3));
+    TIlpSolution other;
+    other.Status = TIlpStatus::Optimal;
+    other.HasStrategy = true;
+    other.F = other.StrategyValue = 7;
+    other.Columns = {2, 3, 4};
+    other.Seconds = 0.25;
+    other.Nodes = 9;
+    TIlpSolution stopped = other;
+    stopped.Status = TIlpStatus::TimeLimit;
+    TIlpSolution failed;
+    failed.Message = "нет допустимого решения";
+
+    struct Case {
+        const TIlpSolution* solution;
+        TLowestSearch lowest;
+        std::vector<std::string> expected;
+    } const cases[] = {
+        {&other, {true, gms::TStrategy{1, 2, 4}},
+         {"Решатель GLPK: F = 7, стратегия № 7 {2, 3, 4}; время 0,250 с, узлов ветвей и границ 9.",
+          "F = V, но стратегии разные", "порядку: y[j] = 1, если модель остаётся совместной): № 2 {1, 2, 4}."}},
+        {&other, {true, std::nullopt}, {"F = V, но стратегии разные", "совместной): поиск не завершён."}},
+        {&stopped, {},
+         {"Истёк лимит времени (время 0,250 с, узлов ветвей и границ 9).",
+          "Лучшая найденная стратегия № 7 {2, 3, 4}: F = 7 (оптимальность не доказана).",
+          "Программа (точный поиск): B = 2, стратегия {1, 2, 4}; V = 7."}},
+        {&failed, {}, {"Решатель GLPK не нашёл решения: нет допустимого решения."}},
+    };
+    for (const Case& c : cases) {
+        const std::string text = ResultText(*c.solution, exact, c.lowest, ",");
+        for (const std::string& part : c.expected) EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    }
 }
 
 } // namespace

@@ -23,6 +23,9 @@ IlpWindow::SaveDialog& CurrentSaveDialog()
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+// Each feasibility solve of the lowest-numbered search stops after this long.
+constexpr int LowestSearchLimitMs = 10000;
+
 } // namespace
 
 void IlpWindow::SetSaveDialog(SaveDialog dialog) { CurrentSaveDialog() = std::move(dialog); }
@@ -93,9 +96,14 @@ void IlpWindow::SolveClick()
         };
         Outcome outcome;
         outcome.solution = gms::ilp::Solve(model_, options);
-        if (outcome.solution.Status == gms::ilp::TIlpStatus::Optimal && outcome.solution.F == exact_.Exact.V) {
-            QMetaObject::invokeMethod(this, [this] { ShowLowestSearch(); }, Qt::QueuedConnection);
-            outcome.lowest = gms::ilp::LowestNumberedOptimum(model_, outcome.solution.F, &cancel_);
+        // Another optimal strategy than the program's: the program itself finds
+        // the lowest-numbered one, column by column.
+        if (gms::ilp::SameValueOtherStrategy(outcome.solution, exact_)) {
+            outcome.lowest.Tried = true;
+            outcome.lowest.Found = gms::ilp::LowestNumberedOptimum(
+                model_, outcome.solution.F, &cancel_, LowestSearchLimitMs, [this](int column) {
+                    QMetaObject::invokeMethod(this, [this, column] { ShowLowestSearch(column); }, Qt::QueuedConnection);
+                });
         }
         outcome_ = std::move(outcome);
     });
@@ -116,11 +124,13 @@ void IlpWindow::ShowProgress(const gms::ilp::TIlpProgress& progress)
     ui_->IlpProgress->setText(Text(gms::ilp::ProgressText(progress, separator_)));
 }
 
-void IlpWindow::ShowLowestSearch()
+void IlpWindow::ShowLowestSearch(int column)
 {
     if (!worker_ || cancel_) return;
-    ui_->IlpProgress->setText(
-        QStringLiteral("Оптимум найден; поиск стратегии с наименьшим номером через ЦЛП (z ≤ F, столбцы по порядку)…"));
+    ui_->IlpProgress->setText(QStringLiteral("Оптимум найден; поиск стратегии с наименьшим номером через ЦЛП "
+                                             "(z ≤ F, столбцы по порядку): столбец %1 из %2…")
+                                  .arg(column)
+                                  .arg(model_.M()));
 }
 
 void IlpWindow::Finish()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ilp_model.h"
+#include "ilp_report.h"
 #include "ilp_solver.h"
 #include "model_state.h"
 #include "variable_table.h"
@@ -54,11 +55,11 @@ signals:
 private:
     struct Outcome {
         gms::ilp::TIlpSolution solution;
-        std::optional<gms::TStrategy> lowest;
+        gms::ilp::TLowestSearch lowest;
     };
 
     void ShowProgress(const gms::ilp::TIlpProgress& progress);
-    void ShowLowestSearch();
+    void ShowLowestSearch(int column);
     void Finish();
     void Export(const QString& caption, const QString& suggested, const QString& filter, const std::string& text);
     void SetSolving(bool solving);

@@ -110,7 +110,7 @@ private slots:
             << 2
             << QStringList{QStringLiteral("Решатель GLPK: F = 9, стратегия № 6 {2, 4}"),
                            QStringLiteral("Программа (точный поиск): B = 6, стратегия {2, 4}; V = 9."),
-                           QStringLiteral("F = V, и стратегия та же."), lowest.arg(9).arg(QStringLiteral("№ 6 {2, 4}"))}
+                           QStringLiteral("F = V, и стратегия та же.")}
             << false;
         // Strategies 2, 3, 7 and 8 all reach 7; GLPK returns number 7.
         QTest::newRow("tie, other strategy")
@@ -138,6 +138,7 @@ private slots:
         QVERIFY2(result.contains(QStringLiteral("узлов ветвей и границ")), qPrintable(result));
         QVERIFY(result.contains(QStringLiteral("время ")));
         QCOMPARE(result.contains(QStringLiteral("стратегии разные")), explained);
+        QCOMPARE(result.contains(QStringLiteral("наименьшим номером через ЦЛП")), explained);
         QVERIFY(Text(window.get(), "IlpProgress").startsWith(QStringLiteral("Решено")));
     }
 
