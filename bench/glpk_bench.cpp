@@ -32,7 +32,7 @@ Tally& Totals()
 int GlpkTimeLimitMs()
 {
     const char* text = std::getenv("GMS_BENCH_GLPK_MS");
-    if (!text || !*text) return 20000;
+    if (!text || !*text) return 5000;
     return std::max(0, std::atoi(text));
 }
 

@@ -9,7 +9,7 @@
 
 namespace bench {
 
-// Per-solve time limit in milliseconds: GMS_BENCH_GLPK_MS, 20000 by default; 0 leaves GLPK out.
+// Per-solve time limit in milliseconds: GMS_BENCH_GLPK_MS, 5000 by default; 0 leaves GLPK out.
 [[nodiscard]] int GlpkTimeLimitMs();
 
 // Solves the program of the numbers with k columns and returns the fields of

@@ -1,17 +1,22 @@
 // gms_bench: speed and memory of the two model operations behind the buttons
 // "Расчитать Стратегии" (BuildStrategies) and "Расчитать пример"
 // (EvaluateExample) on 35 x 35 tables for k = 1..10, compared with the
-// straightforward exhaustive evaluation that stores every strategy.
+// straightforward exhaustive evaluation that stores every strategy, and the
+// optimum search beside the previous one (bench/previous_search.cpp). With
+// --hunt, it searches for slow tables instead (bench/hunt.cpp).
 //
 // One line per case, space-separated key=value fields; see bench/README.md.
 #include "auto_fill.h"
 #include "evaluation.h"
 #include "glpk_bench.h"
 #include "heap_counter.h"
+#include "hunt.h"
 #include "model_state.h"
 #include "number_text.h"
+#include "previous_search.h"
 #include "reference_evaluation.h"
 #include "strategies.h"
+#include "table_files.h"
 #include "variable_table.h"
 
 #include <algorithm>
@@ -19,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <fstream>
 #include <functional>
@@ -31,6 +37,10 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#ifndef GMS_BENCH_TABLE_DIR
+#define GMS_BENCH_TABLE_DIR "bench/tables"
+#endif
 
 #ifndef GMS_BENCH_BUILD_TYPE
 #define GMS_BENCH_BUILD_TYPE "unknown"
@@ -48,6 +58,15 @@ constexpr const char* kDecimalSeparator = ",";
 // Seeds of the generated tables; --seed=N replaces both.
 constexpr std::uint32_t kDistinctSeed = 1225;
 constexpr std::uint32_t kFewValuesSeed = 3;
+
+// The processor time of this thread in microseconds: on a shared machine it
+// leaves out the time slices of other programs that the clock includes.
+double ThreadCpuMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
 
 double MicrosecondsBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -146,16 +165,38 @@ TableCase FewValuesTable(std::optional<std::uint32_t> seed)
     return c;
 }
 
+// A table kept as a file in bench/tables (the hunted slow tables), written
+// into the cells as texts.
+TableCase FileTable(const std::string& name)
+{
+    TableCase c;
+    c.name = name;
+    const gms::TValueMatrix a = gms::tables::ReadTableFile(std::string(GMS_BENCH_TABLE_DIR) + "/" + name + ".txt");
+    if (a.Rows() != kSide || a.Columns() != kSide) throw std::runtime_error(name + ": not a 35 x 35 table");
+    gms::FormTable(c.table, c.state, kSideText, kSideText);
+    for (int r = 1; r <= kSide; ++r)
+        for (int col = 1; col <= kSide; ++col) c.table.SetCell(col, r, gms::FormatNumber(a.At(r, col), kDecimalSeparator));
+    return c;
+}
+
 struct TableMaker {
     const char* name;
-    TableCase (*make)(std::optional<std::uint32_t> seed);
+    TableCase (*make)(std::optional<std::uint32_t> seed); // nullptr: read from the file of that name
 };
 
+// The hunted tables: hard35_kK maximise the current search's nodes at k = K,
+// hardold35_kK the previous search's (see --hunt).
 constexpr TableMaker kTables[] = {
-    {"autofill35", AutoFillTable},
-    {"distinct35", DistinctTable},
-    {"few35", FewValuesTable},
+    {"autofill35", AutoFillTable},   {"distinct35", DistinctTable},  {"few35", FewValuesTable},
+    {"hard35_k7", nullptr},          {"hard35_k8", nullptr},         {"hard35_k9", nullptr},
+    {"hard35_k10", nullptr},         {"hardold35_k7", nullptr},      {"hardold35_k8", nullptr},
+    {"hardold35_k9", nullptr},       {"hardold35_k10", nullptr},
 };
+
+TableCase MakeTable(const TableMaker& maker, std::optional<std::uint32_t> seed)
+{
+    return maker.make ? maker.make(seed) : FileTable(maker.name);
+}
 
 // ---------------------------------------------------------------- fast operations
 
@@ -166,6 +207,19 @@ struct FastResult {
     std::size_t evaluatePeak = 0;
     gms::TExampleResult result;  // of the first timed run
     bool repeatable = true;      // every run gave the same B and V
+    double evaluateMaxUs = 0;
+    // FindOptimalStrategy alone on the numbers, and the previous search beside it.
+    double searchUs = 0;         // median
+    double searchMaxUs = 0;
+    double searchCpuUs = 0;      // median processor time
+    double searchCpuMaxUs = 0;
+    gms::SearchReport report;
+    double previousUs = 0;       // median
+    double previousMaxUs = 0;
+    double previousCpuUs = 0;
+    double previousCpuMaxUs = 0;
+    std::uint64_t previousNodes = 0;
+    bool previousAgrees = true;
 };
 
 FastResult RunFast(const TableCase& c, int k, int reps)
@@ -212,9 +266,10 @@ FastResult RunFast(const TableCase& c, int k, int reps)
         gms::TExampleResult result = gms::EvaluateExample(table, state, kDecimalSeparator);
         const auto t1 = Clock::now();
         const std::size_t added = window.AddedPeak();
+        // The warm-up's memory counts too: the search's memo is allocated at the first call.
+        out.evaluatePeak = std::max(out.evaluatePeak, added);
         if (!record) return;
         samples.push_back(MicrosecondsBetween(t0, t1));
-        out.evaluatePeak = std::max(out.evaluatePeak, added);
         if (first) {
             out.result = std::move(result);
             first = false;
@@ -225,6 +280,35 @@ FastResult RunFast(const TableCase& c, int k, int reps)
     evaluateOnce(false); // warm-up
     for (int i = 0; i < reps; ++i) evaluateOnce(true);
     out.evaluateUs = Median(samples);
+    out.evaluateMaxUs = *std::max_element(samples.begin(), samples.end());
+
+    const gms::TValueMatrix numbers = gms::ReadValues(c.table, c.state, kDecimalSeparator);
+    const gms::TStrategyList& list = prepared.Strategies;
+    auto timeSearch = [&](auto&& search, double& median, double& worst, double& cpuMedian, double& cpuWorst) {
+        samples.clear();
+        std::vector<double> cpu;
+        search(); // warm-up
+        for (int i = 0; i < reps; ++i) {
+            const double c0 = ThreadCpuMicroseconds();
+            const auto t0 = Clock::now();
+            search();
+            samples.push_back(MicrosecondsBetween(t0, Clock::now()));
+            cpu.push_back(ThreadCpuMicroseconds() - c0);
+        }
+        median = Median(samples);
+        worst = *std::max_element(samples.begin(), samples.end());
+        cpuMedian = Median(cpu);
+        cpuWorst = *std::max_element(cpu.begin(), cpu.end());
+    };
+    timeSearch([&] { (void)gms::FindOptimalStrategy(numbers, list, gms::DefaultNodeBudget, &out.report); },
+               out.searchUs, out.searchMaxUs, out.searchCpuUs, out.searchCpuMaxUs);
+    timeSearch(
+        [&] {
+            const auto previous = bench::previous::PreviousFindOptimalStrategy(numbers, list);
+            out.previousNodes = previous.nodes;
+            out.previousAgrees = previous.B == out.result.B && previous.V == out.result.V;
+        },
+        out.previousUs, out.previousMaxUs, out.previousCpuUs, out.previousCpuMaxUs);
     return out;
 }
 
@@ -419,16 +503,22 @@ struct Options {
     ExhaustiveMode exhaustive = ExhaustiveMode::Default;
     int reps = 21;
     std::optional<std::uint32_t> seed;
+    int huntSeconds = 0; // > 0: hunt for slow tables instead of timing
+    std::string huntOut = ".";
 };
 
 void PrintUsage(std::ostream& out)
 {
     out << "Usage: gms_bench [--table=NAME[,NAME...]] [--k=K[,K...]] [--reps=N] [--seed=N]\n"
            "                 [--no-exhaustive | --exhaustive-all]\n"
-           "Tables: autofill35, distinct35, few35 (all by default); k from 1 to 10 (all by default).\n"
+           "Tables: autofill35, distinct35, few35, hard35_k7..hard35_k10, hardold35_k7..hardold35_k10\n"
+           "(all by default); k from 1 to 10 (all by default).\n"
            "The exhaustive evaluation runs on autofill35 by default, on every table with\n"
            "--exhaustive-all, and never with --no-exhaustive. At k = 10 it needs about 10 GB.\n"
-           "--seed=N generates distinct35 and few35 from seed N instead of their fixed seeds.\n";
+           "--seed=N generates distinct35 and few35 from seed N instead of their fixed seeds.\n"
+           "--hunt=SECONDS [--hunt-out=DIR]: hunt for slow tables for each k given (7..10 by\n"
+           "default), SECONDS for each k against the current search and as long against the\n"
+           "previous one; writes hard35_kK.txt and hardold35_kK.txt into DIR.\n";
 }
 
 std::vector<std::string> SplitCommas(std::string_view text)
@@ -486,6 +576,10 @@ Options ParseOptions(int argc, char** argv)
         } else if (arg.rfind("--seed=", 0) == 0) {
             options.seed = static_cast<std::uint32_t>(
                 ParseSmallInt(std::string(arg.substr(7)), 0, 2147483647, "seed"));
+        } else if (arg.rfind("--hunt=", 0) == 0) {
+            options.huntSeconds = ParseSmallInt(std::string(arg.substr(7)), 1, 3600, "hunt seconds");
+        } else if (arg.rfind("--hunt-out=", 0) == 0) {
+            options.huntOut = std::string(arg.substr(11));
         } else if (arg.rfind("--reps=", 0) == 0) {
             options.reps = ParseSmallInt(std::string(arg.substr(7)), 1, 100001, "reps");
         } else {
@@ -497,7 +591,7 @@ Options ParseOptions(int argc, char** argv)
     if (options.tables.empty())
         for (const auto& t : kTables) options.tables.emplace_back(t.name);
     if (options.ks.empty())
-        for (int k = 1; k <= kMaxK; ++k) options.ks.push_back(k);
+        for (int k = options.huntSeconds > 0 ? 7 : 1; k <= kMaxK; ++k) options.ks.push_back(k);
     return options;
 }
 
@@ -525,8 +619,46 @@ struct Worst {
     }
 };
 
+// The hunt: for each k, the slowest table found against each search, with
+// both searches' node counts and times on it.
+int RunHunt(const Options& options)
+{
+    using bench::hunt::Objective;
+    std::cout << "# gms_bench hunt seconds_per_k_and_search=" << options.huntSeconds << " out=" << options.huntOut
+              << '\n';
+    for (int k : options.ks) {
+        const gms::TStrategyList list(kSide, k);
+        for (Objective objective : {Objective::Current, Objective::Previous}) {
+            const bool current = objective == Objective::Current;
+            const std::string name = std::string(current ? "hard35_k" : "hardold35_k") + std::to_string(k);
+            std::cerr << "hunting " << name << '\n' << std::flush;
+            const std::uint32_t seed = options.seed.value_or(20261215u) + static_cast<std::uint32_t>(k);
+            const bench::hunt::Found found =
+                bench::hunt::Hunt(k, objective, options.huntSeconds, current ? seed : seed + 1000);
+            gms::tables::WriteTableFile(options.huntOut + "/" + name + ".txt", found.table);
+            gms::SearchReport report;
+            auto t0 = Clock::now();
+            const gms::TExampleResult result =
+                gms::FindOptimalStrategy(found.table, list, gms::DefaultNodeBudget, &report);
+            const double us = MicrosecondsBetween(t0, Clock::now());
+            t0 = Clock::now();
+            const auto previous = bench::previous::PreviousFindOptimalStrategy(found.table, list);
+            const double previousUs = MicrosecondsBetween(t0, Clock::now());
+            std::cout << "hunt table=" << name << " k=" << k << " family=" << found.family
+                      << " evaluations=" << found.evaluations << " found_nodes=" << found.nodes
+                      << " nodes=" << report.nodes << " enumerated=" << (report.enumerated ? "yes" : "no")
+                      << " search_us=" << Fixed(us, 1) << " prev_nodes=" << previous.nodes
+                      << " prev_us=" << Fixed(previousUs, 1) << " B=" << result.B
+                      << " agree=" << (previous.B == result.B && previous.V == result.V ? "yes" : "no") << '\n'
+                      << std::flush;
+        }
+    }
+    return 0;
+}
+
 int Run(const Options& options)
 {
+    if (options.huntSeconds > 0) return RunHunt(options);
     const char* exhaustiveText = options.exhaustive == ExhaustiveMode::None  ? "none"
                                : options.exhaustive == ExhaustiveMode::All ? "all"
                                                                             : "autofill35";
@@ -544,7 +676,7 @@ int Run(const Options& options)
     std::cerr << "gms_bench: built without optimisation; the times say little\n";
 #endif
 
-    Worst worstBuild, worstEvaluate, worstBuildMemory, worstEvaluateMemory;
+    Worst worstBuild, worstEvaluate, worstBuildMemory, worstEvaluateMemory, worstEvaluateMax, worstNodes;
     int cases = 0;
     int compared = 0;
     int agreed = 0;
@@ -556,7 +688,7 @@ int Run(const Options& options)
     for (const auto& tableName : options.tables) {
         const auto maker = std::find_if(std::begin(kTables), std::end(kTables),
                                         [&](const TableMaker& t) { return tableName == t.name; });
-        const TableCase c = maker->make(options.seed);
+        const TableCase c = MakeTable(*maker, options.seed);
         for (int k : options.ks) {
             const std::string at = c.name + "/k=" + std::to_string(k);
             std::cerr << "case " << at << '\n' << std::flush;
@@ -565,9 +697,11 @@ int Run(const Options& options)
             const bool consistent = SelfConsistent(c, k, fast.result);
             ++cases;
             allRepeatable = allRepeatable && fast.repeatable;
-            allConsistent = allConsistent && consistent;
+            allConsistent = allConsistent && consistent && fast.previousAgrees;
             worstBuild.Offer(fast.buildUs, at);
             worstEvaluate.Offer(fast.evaluateUs, at);
+            worstEvaluateMax.Offer(fast.evaluateMaxUs, at);
+            worstNodes.Offer(static_cast<double>(fast.report.nodes), at);
             worstBuildMemory.Offer(Kilobytes(fast.buildPeak), at);
             worstEvaluateMemory.Offer(Kilobytes(fast.evaluatePeak), at);
 
@@ -576,6 +710,13 @@ int Run(const Options& options)
                  << " V=" << gms::FormatNumber(fast.result.V, ".") << " build_us=" << Fixed(fast.buildUs, 3)
                  << " eval_us=" << Fixed(fast.evaluateUs, 3) << " build_kb=" << Fixed(Kilobytes(fast.buildPeak), 1)
                  << " eval_kb=" << Fixed(Kilobytes(fast.evaluatePeak), 1)
+                 << " eval_max_us=" << Fixed(fast.evaluateMaxUs, 3) << " search_us=" << Fixed(fast.searchUs, 3)
+                 << " search_max_us=" << Fixed(fast.searchMaxUs, 3) << " search_cpu_us=" << Fixed(fast.searchCpuUs, 3)
+                 << " search_cpu_max_us=" << Fixed(fast.searchCpuMaxUs, 3) << " nodes=" << fast.report.nodes
+                 << " enumerated=" << (fast.report.enumerated ? "yes" : "no")
+                 << " prev_us=" << Fixed(fast.previousUs, 3) << " prev_max_us=" << Fixed(fast.previousMaxUs, 3)
+                 << " prev_cpu_us=" << Fixed(fast.previousCpuUs, 3) << " prev_cpu_max_us=" << Fixed(fast.previousCpuMaxUs, 3)
+                 << " prev_nodes=" << fast.previousNodes << " prev_agree=" << (fast.previousAgrees ? "yes" : "no")
                  << " check=" << (consistent && fast.repeatable ? "yes" : "no");
             if (const int glpkMs = bench::GlpkTimeLimitMs(); glpkMs > 0)
                 line << bench::GlpkFields(gms::ReadValues(c.table, c.state, kDecimalSeparator), k, fast.result.V,
@@ -613,6 +754,8 @@ int Run(const Options& options)
     const bool memoryUnder10MB = worstBuildMemory.value < 10 * 1024 && worstEvaluateMemory.value < 10 * 1024;
     std::cout << "# summary cases=" << cases << " worst_build_us=" << Fixed(worstBuild.value, 3) << '@'
               << worstBuild.where << " worst_eval_us=" << Fixed(worstEvaluate.value, 3) << '@' << worstEvaluate.where
+              << " worst_eval_max_us=" << Fixed(worstEvaluateMax.value, 3) << '@' << worstEvaluateMax.where
+              << " worst_nodes=" << Fixed(worstNodes.value, 0) << '@' << worstNodes.where
               << " worst_build_kb=" << Fixed(worstBuildMemory.value, 1) << '@' << worstBuildMemory.where
               << " worst_eval_kb=" << Fixed(worstEvaluateMemory.value, 1) << '@' << worstEvaluateMemory.where
               << " checks=" << (allConsistent && allRepeatable ? "yes" : "no") << " compared=" << compared

@@ -77,7 +77,7 @@ private:
 struct TIlpCase {
     TValueMatrix Numbers;
     int K = 0;
-    TOptimum Exact;
+    TExampleResult Exact;
 };
 
 // Reads the table as the computation does (same message for a cell that is

@@ -2,6 +2,7 @@
 // enumeration on the numbers of the table.
 #pragma once
 
+#include "cover_search.h"
 #include "strategies.h"
 #include "variable_table.h"
 
@@ -23,19 +24,22 @@ struct TExampleResult {
     int M = 0;                    // cell V is table cell (M + 1, N + 1)
 };
 
-struct TOptimum {
-    std::uint64_t B = 0;
-    TStrategy Columns;
-    long double V = 0;
+// How the optimum was found: the covering search's nodes, and whether the
+// node budget ran out so that the enumeration decided.
+struct SearchReport {
+    std::uint64_t nodes = 0;
+    bool enumerated = false;
 };
 
 // The strategy with the least guaranteed result (max over rows of the least
-// value among its columns), ties to the lowest number. The numbers are only
-// compared: they are ranked, and the least threshold that some k columns
-// reach on every row is searched as a covering problem over row bitsets,
-// then the lexicographically first strategy reaching it. Needs at least one
-// strategy, strategies.M() <= numbers.Columns() and at most 64 rows and columns.
-[[nodiscard]] TOptimum FindOptimalStrategy(const TValueMatrix& numbers, const TStrategyList& strategies);
+// value among its columns), ties to the lowest number, with its row values:
+// the values ranked, the least reachable threshold, the first strategy at
+// that threshold (see cover_search.h); past `nodeBudget` search nodes the
+// enumeration on the ranks decides instead. Needs at least one strategy,
+// strategies.M() <= numbers.Columns() and 1..64 rows and columns.
+[[nodiscard]] TExampleResult FindOptimalStrategy(const TValueMatrix& numbers, const TStrategyList& strategies,
+                                                 std::uint64_t nodeBudget = DefaultNodeBudget,
+                                                 SearchReport* report = nullptr);
 
 // "Расчитать пример": reads the numbers, finds the optimal strategy, keeps
 // the values of every strategy in the state and writes the column "F(X,y)"

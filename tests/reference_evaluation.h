@@ -80,4 +80,30 @@ inline Evaluation Evaluate(const TValueMatrix& a, const std::vector<int>& stored
     return result;
 }
 
+// The optimum over strategies of size k of columns 1..m, visited in
+// lexicographic order one at a time without storing them: for tables whose
+// strategies would not fit the memory as a list.
+inline Evaluation EvaluateUnstored(const TValueMatrix& a, int m, int k)
+{
+    Evaluation result;
+    std::vector<int> columns(static_cast<std::size_t>(k));
+    std::vector<int> best;
+    for (int d = 0; d < k; ++d) columns[static_cast<std::size_t>(d)] = d + 1;
+    for (std::uint64_t s = 1;; ++s) {
+        const long double worst = StrategyValue(a, columns.data(), k);
+        if (s == 1 || worst < result.V) {
+            result.V = worst;
+            result.B = s;
+            best = columns;
+        }
+        int d = k - 1;
+        while (d >= 0 && columns[static_cast<std::size_t>(d)] == m - (k - 1 - d)) --d;
+        if (d < 0) break;
+        ++columns[static_cast<std::size_t>(d)];
+        for (int e = d + 1; e < k; ++e) columns[static_cast<std::size_t>(e)] = columns[static_cast<std::size_t>(e - 1)] + 1;
+    }
+    for (int r = 1; r <= a.Rows(); ++r) result.m.push_back(RowValue(a, r, best.data(), k));
+    return result;
+}
+
 } // namespace gms::reference

@@ -1,10 +1,12 @@
 // The evaluation: the worked example, the failures, and the fast search
 // against the straightforward evaluation on many generated tables.
 #include "auto_fill.h"
+#include "cover_search.h"
 #include "evaluation.h"
 #include "model_state.h"
 #include "number_text.h"
 #include "reference_evaluation.h"
+#include "table_files.h"
 
 #include "error_of.h"
 
@@ -13,6 +15,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#ifndef GMS_HARD_TABLE_DIR
+#error "GMS_HARD_TABLE_DIR: the folder of the hunted tables kept by the benchmark"
+#endif
 
 using namespace gms;
 
@@ -52,6 +58,8 @@ TEST(EvaluateExample, WorkedExampleWithOneTwoAndThreeColumns)
     }
     {
         Example ex(2);
+        // Texts left in the result row's cells from earlier work are emptied.
+        for (int c = 1; c <= 5; ++c) ex.table.SetCell(c, 6, "old");
         const auto result = EvaluateExample(ex.table, ex.state, ",");
         EXPECT_EQ(result.B, 6u);
         EXPECT_EQ(result.Columns, (TStrategy{2, 4}));
@@ -190,6 +198,7 @@ TEST(FindOptimalStrategy, AgreesWithTheStraightforwardEvaluation)
 {
     std::mt19937 rng(20261215);
     int compared = 0;
+    int fellBack = 0;
     for (int round = 0; round < 600; ++round) {
         const int n = 1 + static_cast<int>(rng() % 9);
         const int m = 1 + static_cast<int>(rng() % 10);
@@ -202,11 +211,23 @@ TEST(FindOptimalStrategy, AgreesWithTheStraightforwardEvaluation)
         ASSERT_EQ(optimum.B, expected.B) << "n=" << n << " m=" << m << " k=" << k << " kind=" << kind;
         ASSERT_EQ(optimum.V, expected.V);
         ASSERT_EQ(optimum.Columns, list.Strategy(expected.B));
+        ASSERT_EQ(optimum.m, expected.m);
+        // No search node allowed: the enumeration decides, with the same answer.
+        SearchReport searched;
+        (void)FindOptimalStrategy(a, list, DefaultNodeBudget, &searched);
+        SearchReport report;
+        const auto enumerated = FindOptimalStrategy(a, list, 0, &report);
+        ASSERT_EQ(enumerated.B, expected.B) << "n=" << n << " m=" << m << " k=" << k << " kind=" << kind;
+        ASSERT_EQ(enumerated.V, expected.V);
+        ASSERT_EQ(enumerated.m, expected.m);
+        ASSERT_EQ(report.enumerated, searched.nodes > 0);
+        if (report.enumerated) ++fellBack;
         const TStrategyValues values(list, a);
         for (std::uint64_t s = 1; s <= list.Count(); ++s) ASSERT_EQ(values.At(s), expected.values[s - 1]);
         ++compared;
     }
     EXPECT_EQ(compared, 600);
+    EXPECT_GT(fellBack, 200); // the rest needed no search node at all
 }
 
 TEST(FindOptimalStrategy, AgreesOnFullSizeTablesWithFewColumnsChosen)
@@ -233,6 +254,164 @@ TEST(FindOptimalStrategy, UsesOnlyTheColumnsOfTheStrategies)
     const auto optimum = FindOptimalStrategy(a, TStrategyList(3, 1));
     EXPECT_EQ(optimum.B, 1u);
     EXPECT_EQ(optimum.V, 5.0L);
+}
+
+TEST(RankValues, RanksAmongTheDistinctValuesOfTheChosenColumns)
+{
+    TValueMatrix a(2, 3);
+    const long double cells[2][3] = {{5, -1, 7}, {NoLinkValue, 0.5L, -1}};
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 3; ++c) a.Set(r, c, cells[r - 1][c - 1]);
+    const ValueRanks all = RankValues(a, 3);
+    EXPECT_EQ(all.distinct, (std::vector<long double>{-1, 0.5L, 5, 7, NoLinkValue}));
+    const int expected[2][3] = {{2, 0, 3}, {4, 1, 0}};
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 3; ++c) EXPECT_EQ(all.At(r, c), expected[r - 1][c - 1]) << r << ',' << c;
+    const ValueRanks two = RankValues(a, 2);
+    EXPECT_EQ(two.distinct, (std::vector<long double>{-1, 0.5L, 5, NoLinkValue}));
+    EXPECT_EQ(two.At(2, 1), 3);
+
+    // Signs, magnitudes far apart, and the two zeros as one value.
+    TValueMatrix b(1, 6);
+    const long double row[6] = {-0.0L, 0.0L, -2.5L, -1e300L, 1e-4000L, 3e4000L};
+    for (int c = 1; c <= 6; ++c) b.Set(1, c, row[c - 1]);
+    const ValueRanks signs = RankValues(b, 6);
+    EXPECT_EQ(signs.distinct.size(), 5u);
+    const int ranks[6] = {2, 2, 1, 0, 3, 4};
+    for (int c = 1; c <= 6; ++c) EXPECT_EQ(signs.At(1, c), ranks[c - 1]) << c;
+}
+
+// The worked example: the least reachable threshold is the optimum's value,
+// and at any reachable threshold the first strategy is the first whose value
+// does not exceed it.
+TEST(CoverSearch, ThresholdAndFirstStrategyOnTheWorkedExample)
+{
+    struct Case {
+        int k;
+        long double optimum;
+        TStrategy first;
+        long double looser; // a higher threshold
+        TStrategy firstAtLooser;
+    };
+    const Case cases[] = {
+        {1, 17, {1}, 21, {1}},
+        {2, 9, {2, 4}, 16, {1, 4}},
+        {3, 7, {1, 2, 4}, 9, {1, 2, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.k);
+        Example ex(c.k);
+        const TValueMatrix numbers = ReadValues(ex.table, ex.state, ",");
+        const ValueRanks ranks = RankValues(numbers, 5);
+        CoverSearch search(ranks);
+        const auto threshold = search.LeastReachableThreshold(c.k);
+        ASSERT_TRUE(threshold);
+        EXPECT_EQ(ranks.distinct[static_cast<std::size_t>(*threshold)], c.optimum);
+        EXPECT_EQ(search.FirstStrategyAtThreshold(*threshold, c.k), c.first);
+        const auto looser = std::find(ranks.distinct.begin(), ranks.distinct.end(), c.looser) - ranks.distinct.begin();
+        CoverSearch fresh(ranks);
+        EXPECT_EQ(fresh.FirstStrategyAtThreshold(static_cast<int>(looser), c.k), c.firstAtLooser);
+    }
+}
+
+TEST(CoverSearch, FirstStrategyAtEveryReachableThresholdAgreesWithTheStraightforwardEvaluation)
+{
+    std::mt19937 rng(15);
+    for (int round = 0; round < 150; ++round) {
+        const int n = 1 + static_cast<int>(rng() % 8);
+        const int m = 1 + static_cast<int>(rng() % 9);
+        const int k = 1 + static_cast<int>(rng() % static_cast<unsigned>(m));
+        const TValueMatrix a = Generate(rng, n, m, static_cast<int>(rng() % 4));
+        const auto expected = reference::Evaluate(a, reference::StoredStrategies(m, k), k);
+        const ValueRanks ranks = RankValues(a, m);
+        CoverSearch search(ranks);
+        const auto least = search.LeastReachableThreshold(k);
+        ASSERT_TRUE(least);
+        ASSERT_EQ(ranks.distinct[static_cast<std::size_t>(*least)], expected.V);
+        const TStrategyList list(m, k);
+        for (int t = *least; t < static_cast<int>(ranks.distinct.size()); ++t) {
+            const long double limit = ranks.distinct[static_cast<std::size_t>(t)];
+            const auto first = std::find_if(expected.values.begin(), expected.values.end(),
+                                            [&](long double v) { return v <= limit; });
+            const auto strategy = search.FirstStrategyAtThreshold(t, k);
+            ASSERT_TRUE(strategy);
+            ASSERT_EQ(list.Number(*strategy), static_cast<std::uint64_t>(first - expected.values.begin()) + 1)
+                << "n=" << n << " m=" << m << " k=" << k << " t=" << t;
+        }
+    }
+}
+
+TEST(FirstOptimalByEnumeration, AgreesWithTheStraightforwardEvaluation)
+{
+    std::mt19937 rng(1);
+    for (int round = 0; round < 200; ++round) {
+        const int n = 1 + static_cast<int>(rng() % 20);
+        const int m = 1 + static_cast<int>(rng() % 10);
+        const int k = 1 + static_cast<int>(rng() % static_cast<unsigned>(m));
+        const TValueMatrix a = Generate(rng, n, m, static_cast<int>(rng() % 4));
+        const auto expected = reference::Evaluate(a, reference::StoredStrategies(m, k), k, false);
+        const ValueRanks ranks = RankValues(a, m);
+        ASSERT_EQ(TStrategyList(m, k).Number(FirstOptimalByEnumeration(ranks, k)), expected.B)
+            << "n=" << n << " m=" << m << " k=" << k;
+        // Told the optimum's value from both sides, it stops at the first strategy reaching it.
+        const auto optimum = std::find(ranks.distinct.begin(), ranks.distinct.end(), expected.V) - ranks.distinct.begin();
+        const int t = static_cast<int>(optimum);
+        ASSERT_EQ(TStrategyList(m, k).Number(FirstOptimalByEnumeration(ranks, k, t, t)), expected.B);
+    }
+}
+
+// The benchmark's hunted tables (the slowest the hunter found for the
+// covering search at k = 7..10), on their first 22 columns so that the
+// straightforward evaluation stays within seconds: the same optimum with the
+// search, and with the enumeration when the node budget runs out midway.
+TEST(FindOptimalStrategy, HuntedTablesAgreeWithTheStraightforwardEvaluation)
+{
+    constexpr int kColumns = 22;
+    for (const char* family : {"hard35_k", "hardold35_k"})
+        for (int k = 7; k <= 10; ++k) {
+            const std::string name = family + std::to_string(k);
+            SCOPED_TRACE(name);
+            const TValueMatrix a = tables::ReadTableFile(std::string(GMS_HARD_TABLE_DIR) + "/" + name + ".txt");
+            ASSERT_EQ(a.Rows(), 35);
+            ASSERT_EQ(a.Columns(), 35);
+            const TStrategyList list(kColumns, k);
+            const auto expected = reference::EvaluateUnstored(a, kColumns, k);
+            SearchReport searched;
+            const auto optimum = FindOptimalStrategy(a, list, DefaultNodeBudget, &searched);
+            EXPECT_FALSE(searched.enumerated);
+            EXPECT_EQ(optimum.B, expected.B);
+            EXPECT_EQ(optimum.m, expected.m);
+            EXPECT_EQ(optimum.V, expected.V);
+            ASSERT_GT(searched.nodes, 1u);
+            SearchReport cut;
+            const auto enumerated = FindOptimalStrategy(a, list, searched.nodes / 2, &cut);
+            EXPECT_TRUE(cut.enumerated);
+            EXPECT_EQ(enumerated.B, expected.B);
+            EXPECT_EQ(enumerated.m, expected.m);
+            EXPECT_EQ(enumerated.V, expected.V);
+        }
+}
+
+// On the whole hunted tables the answer does not depend on which method
+// decided (k = 7 and 8: the enumeration takes seconds at k = 9 and 10).
+TEST(FindOptimalStrategy, HuntedTablesGiveTheSameAnswerWhenTheBudgetRunsOut)
+{
+    for (int k = 7; k <= 8; ++k) {
+        const std::string name = "hard35_k" + std::to_string(k);
+        SCOPED_TRACE(name);
+        const TValueMatrix a = tables::ReadTableFile(std::string(GMS_HARD_TABLE_DIR) + "/" + name + ".txt");
+        const TStrategyList list(35, k);
+        SearchReport searched;
+        const auto optimum = FindOptimalStrategy(a, list, DefaultNodeBudget, &searched);
+        EXPECT_FALSE(searched.enumerated);
+        SearchReport cut;
+        const auto enumerated = FindOptimalStrategy(a, list, searched.nodes / 2, &cut);
+        EXPECT_TRUE(cut.enumerated);
+        EXPECT_EQ(enumerated.B, optimum.B);
+        EXPECT_EQ(enumerated.Columns, optimum.Columns);
+        EXPECT_EQ(enumerated.m, optimum.m);
+        EXPECT_EQ(enumerated.V, optimum.V);
+    }
 }
 
 } // namespace

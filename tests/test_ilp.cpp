@@ -95,7 +95,7 @@ TEST(IlpSolve, GlpkOptimumEqualsTheProgramsOnEveryShapeAndK)
         for (Kind kind : kinds)
             for (int k = 1; k <= shape.columns; ++k) {
                 const TValueMatrix a = Generate(shape.rows, shape.columns, kind, seed++);
-                const gms::TOptimum exact = gms::FindOptimalStrategy(a, gms::TStrategyList(shape.columns, k));
+                const gms::TExampleResult exact = gms::FindOptimalStrategy(a, gms::TStrategyList(shape.columns, k));
                 const TIlpModel model(a, k);
                 const TIlpSolution solution = Solve(model);
                 SCOPED_TRACE(std::to_string(shape.rows) + "x" + std::to_string(shape.columns) + " k=" + std::to_string(k)
@@ -124,14 +124,14 @@ TEST(IlpSolve, LowestNumberedOptimumIsTheProgramsStrategy)
     gms::FillTable(table, random);
     const TValueMatrix example = gms::ReadValues(table, state, ",");
     for (int k = 1; k <= 5; ++k) {
-        const gms::TOptimum exact = gms::FindOptimalStrategy(example, gms::TStrategyList(5, k));
+        const gms::TExampleResult exact = gms::FindOptimalStrategy(example, gms::TStrategyList(5, k));
         EXPECT_EQ(LowestNumberedOptimum(TIlpModel(example, k), exact.V), std::optional(exact.Columns)) << "k=" << k;
     }
     unsigned seed = 100;
     for (Kind kind : {Kind::FewValues, Kind::NoLinks, Kind::NegativeFractional, Kind::ExactFractions})
         for (int k : {1, 3, 6}) {
             const TValueMatrix a = Generate(7, 9, kind, seed++);
-            const gms::TOptimum exact = gms::FindOptimalStrategy(a, gms::TStrategyList(9, k));
+            const gms::TExampleResult exact = gms::FindOptimalStrategy(a, gms::TStrategyList(9, k));
             EXPECT_EQ(LowestNumberedOptimum(TIlpModel(a, k), exact.V), std::optional(exact.Columns))
                 << KindName(kind) << " k=" << k;
         }

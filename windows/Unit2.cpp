@@ -2,6 +2,7 @@
 
 #include "ui_Unit2.h"
 
+#include "accessibility.h"
 #include "error_box.h"
 #include "evaluation.h"
 #include "ilp_window.h"
@@ -38,6 +39,16 @@ void SetDesignedColours(Ui::model& ui)
     }
 }
 
+// What a screen reader announces for the controls without a text of their own.
+void NameControls(Ui::model& ui)
+{
+    NameByLabel(ui.Edit1, ui.Label1);
+    NameByLabel(ui.Edit2, ui.Label2);
+    NameByLabel(ui.SpinEdit1, ui.Label4);
+    ui.StringGrid1->setAccessibleName(QStringLiteral("Таблица переменных"));
+    ui.ListBox1->setAccessibleName(QStringLiteral("Список стратегий"));
+}
+
 } // namespace
 
 Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* parent)
@@ -60,6 +71,7 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
 
     ui_->SpinEdit1->SetRange(1, 10);
     ui_->SpinEdit1->SetValue(1);
+    NameControls(*ui_);
 
     connect(ui_->Button1, &QPushButton::clicked, this, &Tmodel::Button1Click);
     connect(ui_->Button8, &QPushButton::clicked, this, &Tmodel::Button8Click);

@@ -25,6 +25,8 @@ TSplashForm::TSplashForm(QWidget* parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, ClientWidth, ClientHeight);
     Image1->setPixmap(card);
+    Image1->setAccessibleName(QStringLiteral(
+        "Заставка: Обучающий модуль. Оптимизация гарантирующей многоцелевой системы методом ЦЛП."));
 
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
@@ -32,6 +34,7 @@ TSplashForm::TSplashForm(QWidget* parent)
     Image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image2->setAttribute(Qt::WA_TranslucentBackground);
     Image2->setPixmap(LecturerPicture());
+    Image2->setAccessibleName(QStringLiteral("Рисунок: лектор у доски"));
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();

@@ -22,6 +22,9 @@ Tabout::Tabout(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_uni
     ui_->Panel->lower();
     ui_->Image1->setPixmap(LecturerPicture());
     ui_->Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui_->Image1->setAccessibleName(QStringLiteral("Рисунок: лектор у доски"));
+    ui_->Image1->setAccessibleDescription(
+        QStringLiteral("Лысый лектор в очках и светлом пиджаке указкой показывает на зелёную доску"));
     connect(ui_->Button1, &QPushButton::clicked, this, &Tabout::Button1Click);
     move(293, 289);
 }

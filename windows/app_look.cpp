@@ -1,5 +1,7 @@
 #include "app_look.h"
 
+#include "accessibility.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -28,6 +30,7 @@ static void InitResources() { Q_INIT_RESOURCE(resources); }
 void SetUpApplicationLook(QApplication& app)
 {
     InitResources();
+    InstallAccessibility();
     const QStringList installed = QFontDatabase::families();
     for (const Substitution& s : kSubstitutions) {
         if (installed.contains(QString::fromLatin1(s.family))) continue;

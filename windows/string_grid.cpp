@@ -233,9 +233,7 @@ void StringGrid::setModel(QAbstractItemModel* model)
     // The column of index 2 is designed 47 pixels wide; later columns take the default.
     if (model && model->columnCount() > 1) setColumnWidth(1, 47 + GridLineWidth);
     if (model) {
-        connect(model, &QAbstractItemModel::headerDataChanged, this, [this] {
-            if (corner_) corner_->update();
-        });
+        connect(model, &QAbstractItemModel::headerDataChanged, this, &StringGrid::UpdateCorner);
         for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::columnsInserted,
                             &QAbstractItemModel::rowsRemoved, &QAbstractItemModel::columnsRemoved})
             connect(model, signal, this, &StringGrid::EnsureCurrentCell, Qt::QueuedConnection);
@@ -246,7 +244,20 @@ void StringGrid::setModel(QAbstractItemModel* model)
         connect(model, &QAbstractItemModel::columnsInserted, this, &StringGrid::UpdateOverlay);
         connect(model, &QAbstractItemModel::columnsRemoved, this, &StringGrid::UpdateOverlay);
     }
+    UpdateCorner();
     EnsureCurrentCell();
+}
+
+void StringGrid::UpdateCorner()
+{
+    // Accessibility tools list the corner among the grid's cells without a
+    // text of its own; the grid's description and the corner's name carry it.
+    const auto* table = qobject_cast<VariableTableModel*>(model());
+    const QString text = table ? table->CornerText() : QString();
+    setAccessibleDescription(text.isEmpty() ? QString() : QStringLiteral("Угловая ячейка: ") + text);
+    if (!corner_) return;
+    corner_->setAccessibleName(text);
+    corner_->update();
 }
 
 void StringGrid::EnsureCurrentCell()

@@ -57,6 +57,8 @@ private:
     void OpenEditor(bool caretAtEnd);
     // The grid always has a current cell; the first value cell when it has none.
     void EnsureCurrentCell();
+    // Repaints the corner cell and gives it its text as its accessible name.
+    void UpdateCorner();
     void UpdateOverlay();
 
     class Overlay;

@@ -1,0 +1,577 @@
+#include "cover_search.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+// The search counts bits everywhere: where the compiler can, it builds a
+// second version of the search for processors with the population count
+// instruction and picks one when the program loads; the build itself stays
+// for the baseline processor.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define GMS_WITH_POPCOUNT_INSTRUCTION __attribute__((target_clones("popcnt", "default")))
+#else
+#define GMS_WITH_POPCOUNT_INSTRUCTION
+#endif
+
+namespace gms {
+
+namespace {
+
+using Bits = std::uint64_t;
+
+// Dominated columns are dropped from nodes with this many columns still to
+// choose on (below, the node's own work is cheaper than the check).
+constexpr int kDominanceFrom = 4;
+
+Bits Bit(int index) { return Bits{1} << index; }
+Bits LowBits(int count) { return count >= 64 ? ~Bits{0} : Bit(count) - 1; }
+int Lowest(Bits bits) { return std::countr_zero(bits); }
+
+} // namespace
+
+// The refuted states (rows, allowed columns, threshold) with the most columns
+// found not enough: a direct-mapped table of fixed size (32 K entries of 24
+// bytes, 768 KB), one per thread, allocated at its first use. A search starts
+// a new generation instead of clearing it.
+class SearchMemo {
+public:
+    static SearchMemo& ForThisThread()
+    {
+        thread_local SearchMemo memo;
+        return memo;
+    }
+
+    std::uint32_t NewGeneration()
+    {
+        if (++generation_ == 0) {
+            std::fill(entries_.begin(), entries_.end(), Entry{});
+            generation_ = 1;
+        }
+        return generation_;
+    }
+
+    [[nodiscard]] bool Refuted(Bits rows, Bits columns, int threshold, int j, std::uint32_t generation) const
+    {
+        const Entry& e = entries_[Slot(rows, columns, threshold)];
+        return e.generation == generation && e.rows == rows && e.columns == columns && e.threshold == threshold
+            && e.j >= j;
+    }
+
+    void Store(Bits rows, Bits columns, int threshold, int j, std::uint32_t generation)
+    {
+        Entry& e = entries_[Slot(rows, columns, threshold)];
+        if (e.generation == generation && e.rows == rows && e.columns == columns && e.threshold == threshold
+            && e.j >= j)
+            return;
+        e = Entry{rows, columns, generation, static_cast<std::uint16_t>(threshold), static_cast<std::uint8_t>(j)};
+    }
+
+    static constexpr int kSlotBits = 15;
+
+private:
+    struct Entry {
+        Bits rows = 0;
+        Bits columns = 0;
+        std::uint32_t generation = 0;
+        std::uint16_t threshold = 0;
+        std::uint8_t j = 0;
+    };
+
+    static std::size_t Slot(Bits rows, Bits columns, int threshold)
+    {
+        const Bits h = (rows * 0x9E3779B97F4A7C15ull) ^ ((columns + static_cast<Bits>(threshold) * 0xC2B2AE3D27D4EB4Full)
+                                                          * 0xD6E8FEB86659FD93ull);
+        return static_cast<std::size_t>(h >> (64 - kSlotBits));
+    }
+
+    std::vector<Entry> entries_ = std::vector<Entry>(std::size_t{1} << kSlotBits);
+    std::uint32_t generation_ = 0;
+};
+
+namespace {
+
+// A cell's value as a key whose unsigned order is the order of the values:
+// the sign, exponent and significand of the 80-bit extended format, all bits
+// inverted for negative values, the sign bit set for the others; -0 as +0.
+struct CellKey {
+    std::uint64_t significand;
+    std::uint16_t signExponent;
+    std::uint16_t cell;
+
+    [[nodiscard]] bool operator<(const CellKey& other) const
+    {
+        return signExponent != other.signExponent ? signExponent < other.signExponent
+                                                  : significand < other.significand;
+    }
+    [[nodiscard]] bool SameValue(const CellKey& other) const
+    {
+        return signExponent == other.signExponent && significand == other.significand;
+    }
+};
+
+constexpr bool kExtendedLongDouble = std::numeric_limits<long double>::digits == 64 && sizeof(long double) >= 10;
+
+CellKey KeyOf(long double value, std::uint16_t cell)
+{
+    if (value == 0) value = 0;
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &value, sizeof value);
+    CellKey key{};
+    std::memcpy(&key.significand, bytes, 8);
+    std::memcpy(&key.signExponent, bytes + 8, 2);
+    if (key.signExponent & 0x8000u) {
+        key.significand = ~key.significand;
+        key.signExponent = static_cast<std::uint16_t>(~key.signExponent);
+    } else {
+        key.signExponent = static_cast<std::uint16_t>(key.signExponent | 0x8000u);
+    }
+    key.cell = cell;
+    return key;
+}
+
+} // namespace
+
+ValueRanks RankValues(const TValueMatrix& numbers, int columns)
+{
+    const int n = numbers.Rows();
+    if (n < 1 || n > 64 || columns < 1 || columns > 64 || columns > numbers.Columns())
+        throw std::invalid_argument("RankValues: needs 1..64 rows and columns");
+    ValueRanks out;
+    out.rows = n;
+    out.columns = columns;
+    const std::size_t count = static_cast<std::size_t>(n) * static_cast<std::size_t>(columns);
+    out.rank.resize(count);
+    if constexpr (kExtendedLongDouble) {
+        // One sort of (value, cell) pairs, the values as integer keys.
+        std::vector<CellKey> cells;
+        cells.reserve(count);
+        for (int c = 1; c <= columns; ++c)
+            for (int r = 1; r <= n; ++r) cells.push_back(KeyOf(numbers.At(r, c), static_cast<std::uint16_t>(cells.size())));
+        std::sort(cells.begin(), cells.end());
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const std::uint16_t cell = cells[i].cell;
+            if (i == 0 || !cells[i - 1].SameValue(cells[i])) {
+                const auto c = static_cast<int>(cell / static_cast<unsigned>(n)) + 1;
+                const auto r = static_cast<int>(cell % static_cast<unsigned>(n)) + 1;
+                out.distinct.push_back(numbers.At(r, c));
+            }
+            out.rank[cell] = static_cast<std::uint16_t>(out.distinct.size() - 1);
+        }
+        return out;
+    }
+    std::vector<std::pair<long double, std::uint16_t>> cells;
+    cells.reserve(count);
+    for (int c = 1; c <= columns; ++c)
+        for (int r = 1; r <= n; ++r) cells.emplace_back(numbers.At(r, c), static_cast<std::uint16_t>(cells.size()));
+    std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i == 0 || cells[i - 1].first < cells[i].first) out.distinct.push_back(cells[i].first);
+        out.rank[cells[i].second] = static_cast<std::uint16_t>(out.distinct.size() - 1);
+    }
+    return out;
+}
+
+CoverSearch::CoverSearch(const ValueRanks& ranks, std::uint64_t nodeBudget)
+    : ranks_(ranks), budget_(nodeBudget), memo_(SearchMemo::ForThisThread()), generation_(memo_.NewGeneration())
+{
+    // The search itself allocates nothing: a witness holds at most one column per row.
+    witness_.reserve(64);
+}
+
+CoverSearch::~CoverSearch() = default;
+
+void CoverSearch::SetThreshold(int threshold)
+{
+    if (threshold == threshold_) return;
+    threshold_ = threshold;
+    cover_.fill(0);
+    rowColumns_.fill(0);
+    for (int c = 1; c <= ranks_.columns; ++c)
+        for (int r = 1; r <= ranks_.rows; ++r)
+            if (ranks_.At(r, c) <= threshold) {
+                cover_[static_cast<std::size_t>(c - 1)] |= Bit(r - 1);
+                rowColumns_[static_cast<std::size_t>(r - 1)] |= Bit(c - 1);
+            }
+}
+
+// Can at most j columns of `allowed` cover every row of `rows`? On success
+// the columns used are appended to witness_. Columns whose remaining rows
+// another allowed column also covers are dropped; the branching is on the row
+// with the fewest candidate columns, bounded by the j largest gains and by
+// rows no single column can cover two of; refuted states are remembered.
+GMS_WITH_POPCOUNT_INSTRUCTION
+bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
+{
+    if (++nodes_ > budget_) {
+        spent_ = true; // every caller up the recursion gives up at once
+        return false;
+    }
+    if (rows == 0) return true;
+    if (j <= 0) return false;
+
+    Bits useful = 0;
+    for (Bits r = rows; r != 0; r &= r - 1) useful |= rowColumns_[static_cast<std::size_t>(Lowest(r))];
+    allowed &= useful;
+
+    if (j == 1) {
+        for (Bits a = allowed; a != 0; a &= a - 1)
+            if ((rows & ~cover_[static_cast<std::size_t>(Lowest(a))]) == 0) {
+                witness_.push_back(Lowest(a) + 1);
+                return true;
+            }
+        return false;
+    }
+
+    if (j == 2) {
+        // Some column of the row with the fewest candidates, and one more for the rest.
+        Bits branch = 0;
+        int fewest = 65;
+        for (Bits r = rows; r != 0; r &= r - 1) {
+            const Bits candidates = rowColumns_[static_cast<std::size_t>(Lowest(r))] & allowed;
+            if (std::popcount(candidates) < fewest) {
+                fewest = std::popcount(candidates);
+                branch = candidates;
+            }
+        }
+        for (Bits b = branch; b != 0; b &= b - 1) {
+            const int c = Lowest(b);
+            const Bits rest = rows & ~cover_[static_cast<std::size_t>(c)];
+            if (rest == 0) {
+                witness_.push_back(c + 1);
+                return true;
+            }
+            for (Bits a = allowed & ~Bit(c); a != 0; a &= a - 1)
+                if ((rest & ~cover_[static_cast<std::size_t>(Lowest(a))]) == 0) {
+                    witness_.push_back(Lowest(a) + 1);
+                    witness_.push_back(c + 1);
+                    return true;
+                }
+        }
+        return false;
+    }
+
+    // Drop dominated columns: c goes when another allowed column's remaining
+    // rows include c's (the lower number kept among equals).
+    std::array<Bits, 64> gain{};
+    for (Bits a = allowed; a != 0; a &= a - 1) {
+        const auto c = static_cast<std::size_t>(Lowest(a));
+        gain[c] = cover_[c] & rows;
+    }
+    Bits kept = allowed;
+    if (j >= kDominanceFrom)
+        for (Bits a = allowed; a != 0; a &= a - 1) {
+            const int c = Lowest(a);
+            const Bits g = gain[static_cast<std::size_t>(c)];
+            for (Bits b = allowed & ~Bit(c); b != 0; b &= b - 1) {
+                const int other = Lowest(b);
+                const Bits h = gain[static_cast<std::size_t>(other)];
+                if ((g & ~h) == 0 && (g != h || other < c)) {
+                    kept &= ~Bit(c);
+                    break;
+                }
+            }
+        }
+
+    std::array<Bits, 64> candidates{};
+    for (Bits r = rows; r != 0; r &= r - 1) {
+        const auto row = static_cast<std::size_t>(Lowest(r));
+        candidates[row] = rowColumns_[row] & kept;
+        if (candidates[row] == 0) return Refute(rows, kept, j);
+    }
+
+    if (memo_.Refuted(rows, kept, threshold_, j, generation_)) return false;
+
+    // The j largest gains must reach every remaining row.
+    std::array<int, 65> byGain{};
+    for (Bits a = kept; a != 0; a &= a - 1)
+        ++byGain[static_cast<std::size_t>(std::popcount(gain[static_cast<std::size_t>(Lowest(a))]))];
+    const int need = std::popcount(rows);
+    int reach = 0;
+    for (int g = 64, taken = 0; g > 0 && taken < j; --g) {
+        const int use = std::min(byGain[static_cast<std::size_t>(g)], j - taken);
+        reach += use * g;
+        taken += use;
+    }
+    bool feasible = reach >= need;
+
+    // The row with the fewest candidates decides the branching; rows by
+    // their number of candidates for the bound below.
+    std::array<int, 64> byCount{};
+    int rowCount = 0;
+    {
+        std::array<int, 64> count{};
+        std::array<int, 66> start{};
+        for (Bits r = rows; r != 0; r &= r - 1) {
+            const auto row = static_cast<std::size_t>(Lowest(r));
+            count[row] = std::popcount(candidates[row]);
+            ++start[static_cast<std::size_t>(count[row]) + 1];
+        }
+        for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+        for (Bits r = rows; r != 0; r &= r - 1) {
+            const auto row = static_cast<std::size_t>(Lowest(r));
+            byCount[static_cast<std::size_t>(start[static_cast<std::size_t>(count[row])]++)] = Lowest(r);
+            ++rowCount;
+        }
+    }
+    const Bits bestCandidates = candidates[static_cast<std::size_t>(byCount[0])];
+
+    // Rows no single column can cover two of need one column each; the rows
+    // with the fewest candidates first.
+    if (feasible) {
+        int independent = 0;
+        Bits reached = 0;
+        for (int i = 0; i < rowCount && independent <= j; ++i) {
+            const int row = byCount[static_cast<std::size_t>(i)];
+            if (reached & Bit(row)) continue;
+            ++independent;
+            for (Bits a = candidates[static_cast<std::size_t>(row)]; a != 0; a &= a - 1)
+                reached |= gain[static_cast<std::size_t>(Lowest(a))];
+        }
+        feasible = independent <= j;
+    }
+
+    if (feasible) {
+        // The columns covering most of the remaining rows first.
+        std::array<std::pair<int, int>, 64> order{}; // (-gain, column)
+        int count = 0;
+        for (Bits a = bestCandidates; a != 0; a &= a - 1) {
+            const int c = Lowest(a);
+            order[static_cast<std::size_t>(count++)] = {-std::popcount(gain[static_cast<std::size_t>(c)]), c};
+        }
+        std::sort(order.begin(), order.begin() + count);
+        Bits remaining = kept;
+        for (int i = 0; i < count; ++i) {
+            const int c = order[static_cast<std::size_t>(i)].second;
+            remaining &= ~Bit(c); // later siblings need not try c again
+            if (CanCover(rows & ~gain[static_cast<std::size_t>(c)], j - 1, remaining)) {
+                witness_.push_back(c + 1);
+                return true;
+            }
+            if (spent_) return false;
+        }
+    }
+
+    return Refute(rows, kept, j);
+}
+
+bool CoverSearch::Refute(Bits rows, Bits columns, int j)
+{
+    memo_.Store(rows, columns, threshold_, j, generation_);
+    return false;
+}
+
+bool CoverSearch::Covers(int threshold, int k, std::vector<int>& witness)
+{
+    SetThreshold(threshold);
+    witness_.clear();
+    const bool covered = CanCover(LowBits(ranks_.rows), k, LowBits(ranks_.columns));
+    witness = witness_;
+    std::sort(witness.begin(), witness.end());
+    return covered;
+}
+
+int CoverSearch::ValueOf(const std::vector<int>& columns) const
+{
+    int worst = 0;
+    for (int r = 1; r <= ranks_.rows; ++r) {
+        int best = std::numeric_limits<int>::max();
+        for (int c : columns) best = std::min(best, ranks_.At(r, c));
+        worst = std::max(worst, best);
+    }
+    return worst;
+}
+
+std::optional<int> CoverSearch::LeastReachableThreshold(int k)
+{
+    if (k < 1 || k > ranks_.columns) throw std::invalid_argument("LeastReachableThreshold: k out of range");
+    // No strategy does better than all columns together; strategy 1 reaches its own value.
+    int low = 0;
+    for (int r = 1; r <= ranks_.rows; ++r) {
+        int best = ranks_.At(r, 1);
+        for (int c = 2; c <= ranks_.columns; ++c) best = std::min(best, ranks_.At(r, c));
+        low = std::max(low, best);
+    }
+    witnessColumns_.clear();
+    for (int c = 1; c <= k; ++c) witnessColumns_.push_back(c);
+    int high = ValueOf(witnessColumns_);
+    witnessThreshold_ = high;
+    provenLow_ = low;
+    provenHigh_ = high;
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        std::vector<int> witness;
+        const bool covered = Covers(mid, k, witness);
+        if (spent_) return std::nullopt;
+        if (covered) {
+            // The columns found may do better than asked.
+            high = ValueOf(witness);
+            witnessColumns_ = std::move(witness);
+            witnessThreshold_ = high;
+            provenHigh_ = high;
+        } else {
+            low = mid + 1;
+            provenLow_ = low;
+        }
+    }
+    return low;
+}
+
+std::optional<TStrategy> CoverSearch::FirstStrategyAtThreshold(int threshold, int k)
+{
+    if (k < 1 || k > ranks_.columns) throw std::invalid_argument("FirstStrategyAtThreshold: k out of range");
+    {
+        // Some columns after the chosen ones that cover the rows still open.
+        std::vector<int> witness;
+        if (witnessThreshold_ == threshold) {
+            witness = witnessColumns_;
+        } else {
+            const bool covered = Covers(threshold, k, witness);
+            if (spent_) return std::nullopt;
+            if (!covered) throw std::invalid_argument("FirstStrategyAtThreshold: no strategy reaches the threshold");
+        }
+        SetThreshold(threshold);
+
+        // At each position the least column after which the rest can still be
+        // completed. The witness's least column can; only columns before it
+        // are tried, and one whose open rows a failed column at the same
+        // position also covers fails too.
+        const Bits allColumns = LowBits(ranks_.columns);
+        Bits uncovered = LowBits(ranks_.rows);
+        TStrategy chosen;
+        int previous = 0;
+        for (int d = 0; d < k; ++d) {
+            const int remaining = k - d - 1;
+            for (int c = previous + 1; static_cast<int>(witness.size()) < remaining + 1; ++c)
+                if (std::find(witness.begin(), witness.end(), c) == witness.end()) witness.push_back(c);
+            std::sort(witness.begin(), witness.end());
+
+            int pick = witness.front();
+            std::vector<int> rest(witness.begin() + 1, witness.end());
+            std::array<Bits, 64> failed{};
+            int failedCount = 0;
+            for (int c = previous + 1; c < witness.front(); ++c) {
+                const Bits gain = cover_[static_cast<std::size_t>(c - 1)] & uncovered;
+                const bool dominated = std::any_of(failed.begin(), failed.begin() + failedCount,
+                                                   [&](Bits f) { return (gain & ~f) == 0; });
+                if (dominated) continue;
+                witness_.clear();
+                const bool covered = CanCover(uncovered & ~gain, remaining, allColumns & ~LowBits(c));
+                if (spent_) return std::nullopt;
+                if (covered) {
+                    pick = c;
+                    rest = witness_;
+                    break;
+                }
+                failed[static_cast<std::size_t>(failedCount++)] = gain;
+            }
+            chosen.push_back(pick);
+            uncovered &= ~cover_[static_cast<std::size_t>(pick - 1)];
+            previous = pick;
+            witness = std::move(rest);
+        }
+        return chosen;
+    }
+}
+
+namespace {
+
+// The enumeration on P lanes of 16-bit ranks (P a multiple of 16 and at
+// least the number of rows; the lanes past the rows hold 0).
+template <int P>
+class Enumeration {
+public:
+    using Lanes = std::array<std::uint16_t, P>;
+
+    Enumeration(const ValueRanks& ranks, int k, int low, int high)
+        : m_(ranks.columns), k_(k), low_(low), bestValue_(high + 1), columns_(static_cast<std::size_t>(m_) + 2)
+    {
+        for (int c = 1; c <= m_; ++c)
+            for (int r = 1; r <= ranks.rows; ++r)
+                columns_[static_cast<std::size_t>(c)][static_cast<std::size_t>(r - 1)] =
+                    static_cast<std::uint16_t>(ranks.At(r, c));
+        // suffix_[c]: the least rank of each row over columns c..M; past M no column at all.
+        suffix_.resize(static_cast<std::size_t>(m_) + 2);
+        suffix_[static_cast<std::size_t>(m_ + 1)].fill(0);
+        for (int r = 0; r < ranks.rows; ++r)
+            suffix_[static_cast<std::size_t>(m_ + 1)][static_cast<std::size_t>(r)] =
+                std::numeric_limits<std::uint16_t>::max();
+        for (int c = m_; c >= 1; --c)
+            for (std::size_t r = 0; r < P; ++r)
+                suffix_[static_cast<std::size_t>(c)][r] =
+                    std::min(columns_[static_cast<std::size_t>(c)][r], suffix_[static_cast<std::size_t>(c + 1)][r]);
+    }
+
+    TStrategy Run()
+    {
+        Lanes start{};
+        start.fill(std::numeric_limits<std::uint16_t>::max());
+        for (std::size_t r = static_cast<std::size_t>(0); r < P; ++r)
+            if (suffix_[static_cast<std::size_t>(m_ + 1)][r] == 0) start[r] = 0;
+        current_.assign(static_cast<std::size_t>(k_), 0);
+        Visit(0, 1, start);
+        if (best_.empty()) throw std::invalid_argument("FirstOptimalByEnumeration: no strategy reaches the upper bound");
+        return best_;
+    }
+
+private:
+    static int MaxOfMin(const Lanes& a, const Lanes& b)
+    {
+        std::uint16_t worst = 0;
+        for (std::size_t r = 0; r < P; ++r) worst = std::max(worst, std::min(a[r], b[r]));
+        return worst;
+    }
+
+    void Visit(int d, int from, const Lanes& rowValues)
+    {
+        Lanes next;
+        for (int c = from; c <= m_ - (k_ - d) + 1; ++c) {
+            const Lanes& column = columns_[static_cast<std::size_t>(c)];
+            current_[static_cast<std::size_t>(d)] = c;
+            if (d + 1 == k_) {
+                const int value = MaxOfMin(rowValues, column);
+                if (value < bestValue_) {
+                    bestValue_ = value;
+                    best_ = current_;
+                    if (value <= low_) done_ = true; // nothing comes earlier or better
+                }
+                if (done_) return;
+                continue;
+            }
+            for (std::size_t r = 0; r < P; ++r) next[r] = std::min(rowValues[r], column[r]);
+            // Even every later column together cannot get below the best found.
+            if (MaxOfMin(next, suffix_[static_cast<std::size_t>(c + 1)]) >= bestValue_) continue;
+            Visit(d + 1, c + 1, next);
+            if (done_) return;
+        }
+    }
+
+    int m_;
+    int k_;
+    int low_;
+    int bestValue_;
+    bool done_ = false;
+    std::vector<Lanes> columns_; // columns_[c], c = 1..M
+    std::vector<Lanes> suffix_;
+    std::vector<int> current_;
+    TStrategy best_;
+};
+
+} // namespace
+
+TStrategy FirstOptimalByEnumeration(const ValueRanks& ranks, int k, int low, int high)
+{
+    if (k < 1 || k > ranks.columns) throw std::invalid_argument("FirstOptimalByEnumeration: k out of range");
+    if (low < 0 || high < low) throw std::invalid_argument("FirstOptimalByEnumeration: bounds out of order");
+    switch ((ranks.rows + 15) / 16) {
+    case 1: return Enumeration<16>(ranks, k, low, high).Run();
+    case 2: return Enumeration<32>(ranks, k, low, high).Run();
+    case 3: return Enumeration<48>(ranks, k, low, high).Run();
+    default: return Enumeration<64>(ranks, k, low, high).Run();
+    }
+}
+
+} // namespace gms
