@@ -8,6 +8,7 @@
 // One line per case, space-separated key=value fields; see bench/README.md.
 #include "auto_fill.h"
 #include "evaluation.h"
+#include "glpk_bench.h"
 #include "heap_counter.h"
 #include "hunt.h"
 #include "model_state.h"
@@ -717,6 +718,9 @@ int Run(const Options& options)
                  << " prev_cpu_us=" << Fixed(fast.previousCpuUs, 3) << " prev_cpu_max_us=" << Fixed(fast.previousCpuMaxUs, 3)
                  << " prev_nodes=" << fast.previousNodes << " prev_agree=" << (fast.previousAgrees ? "yes" : "no")
                  << " check=" << (consistent && fast.repeatable ? "yes" : "no");
+            if (const int glpkMs = bench::GlpkTimeLimitMs(); glpkMs > 0)
+                line << bench::GlpkFields(gms::ReadValues(c.table, c.state, kDecimalSeparator), k, fast.result.V,
+                                          fast.buildUs + fast.evaluateUs, glpkMs);
 
             if (ExhaustiveWanted(options, c.name)) {
                 const auto available = AvailableMemory();
@@ -759,6 +763,7 @@ int Run(const Options& options)
               << " under_2ms=" << (fastUnder2ms ? "yes" : "no") << " under_10mb=" << (memoryUnder10MB ? "yes" : "no");
     if (ratioAtTen) std::cout << " k10_ratio=" << Fixed(*ratioAtTen, 0) << " k10_over_20000=" << (*ratioAtTen > 20000 ? "yes" : "no");
     if (!disagreements.empty()) std::cout << " disagreements=" << disagreements.substr(1);
+    std::cout << bench::GlpkSummaryFields();
     std::cout << '\n';
     return agreed == compared && allConsistent && allRepeatable ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include "grid_commands.h"
 #include "evaluation.h"
 #include "solution_panel.h"
+#include "ilp_window.h"
 #include "strategy_list_model.h"
 #include "string_grid.h"
 #include "variable_table_model.h"
@@ -99,6 +100,8 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     connect(ui_->Button6, &QPushButton::clicked, this, &Tmodel::Button6Click);
     connect(ui_->Button4, &QPushButton::clicked, this, &Tmodel::Button4Click);
     connect(ui_->Button2, &QPushButton::clicked, this, &Tmodel::Button2Click);
+    connect(ui_->IlpButton, &QPushButton::clicked, this,
+            [this] { IlpWindow::Open(this, Table(), state_, decimalSeparator_); });
 
     ReadDecimalSeparator();
     setFocusProxy(nullptr);

@@ -3,12 +3,14 @@
 #include "Unit1.h"
 #include "Unit3.h"
 #include "Unit5.h"
+#include "ilp_window.h"
 
 #include "gui_helpers.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -85,5 +87,23 @@ int main(int argc, char* argv[])
 
     form.findChild<QAction*>(QStringLiteral("N3"))->trigger();
     Save(form.AboutWindow(), folder, QStringLiteral("about"));
+
+    // The integer program of the worked example at k = 3 (a tie), solved.
+    {
+        gms::TVariableTable table;
+        gms::TModelState example;
+        gms::RandomState first;
+        gms::FormTable(table, example, "5", "5");
+        gms::FillTable(table, first);
+        (void)gms::BuildStrategies(example, "5", "5", 3);
+        IlpWindow* ilp = IlpWindow::Open(nullptr, table, example, ",");
+        Save(ilp, folder, QStringLiteral("ilp_model"));
+        QEventLoop solved;
+        QObject::connect(ilp, &IlpWindow::SolveFinished, &solved, &QEventLoop::quit);
+        Click(ilp, "IlpSolveButton");
+        solved.exec();
+        Save(ilp, folder, QStringLiteral("ilp_solved"));
+        delete ilp;
+    }
     return 0;
 }

@@ -1,0 +1,100 @@
+#include "ilp_report.h"
+
+#include "number_text.h"
+
+#include <cstdio>
+
+namespace gms::ilp {
+
+namespace {
+
+std::string SecondsText(double seconds, std::string_view separator)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3f", seconds);
+    std::string text = buffer;
+    if (const auto dot = text.find('.'); dot != std::string::npos) text.replace(dot, 1, separator);
+    return text + " с";
+}
+
+std::string NumberedText(const TStrategy& columns, const TIlpCase& exact)
+{
+    const TStrategyList list(exact.Numbers.Columns(), exact.K);
+    return "№ " + std::to_string(list.Number(columns)) + " " + StrategySetText(columns);
+}
+
+} // namespace
+
+std::string StrategySetText(const TStrategy& columns)
+{
+    std::string text = "{";
+    for (std::size_t i = 0; i < columns.size(); ++i) text += (i ? ", " : "") + std::to_string(columns[i]);
+    return text + "}";
+}
+
+std::string ExactText(const TIlpCase& exact, std::string_view separator)
+{
+    return "Программа (точный поиск): B = " + std::to_string(exact.Exact.B) + ", стратегия "
+         + StrategySetText(exact.Exact.Columns) + "; V = " + FormatNumber(exact.Exact.V, separator) + ".";
+}
+
+std::string ProgressText(const TIlpProgress& progress, std::string_view separator)
+{
+    std::string text = "Ветви и границы: узлов " + std::to_string(progress.Nodes) + ", открытых "
+                     + std::to_string(progress.ActiveNodes);
+    if (progress.BestBound) text += "; оценка снизу " + FormatNumber(*progress.BestBound, separator);
+    text += "; лучшее найденное F ";
+    text += progress.Incumbent ? "= " + FormatNumber(*progress.Incumbent, separator) : std::string("— пока нет");
+    return text + "; " + SecondsText(progress.Seconds, separator);
+}
+
+bool SameValueOtherStrategy(const TIlpSolution& solution, const TIlpCase& exact)
+{
+    return solution.Status == TIlpStatus::Optimal && solution.HasStrategy && solution.F == exact.Exact.V
+        && solution.Columns != exact.Exact.Columns;
+}
+
+std::string ResultText(const TIlpSolution& solution, const TIlpCase& exact, const TLowestSearch& lowest,
+                       std::string_view separator)
+{
+    const std::string work = "время " + SecondsText(solution.Seconds, separator) + ", узлов ветвей и границ "
+                           + std::to_string(solution.Nodes);
+    std::string text;
+    switch (solution.Status) {
+    case TIlpStatus::Optimal: break;
+    case TIlpStatus::Cancelled:
+    case TIlpStatus::TimeLimit:
+        text = std::string(solution.Status == TIlpStatus::Cancelled ? "Решение прервано" : "Истёк лимит времени")
+             + " (" + work + ").";
+        if (solution.HasStrategy)
+            text += "\nЛучшая найденная стратегия " + NumberedText(solution.Columns, exact) + ": F = "
+                  + FormatNumber(solution.StrategyValue, separator) + " (оптимальность не доказана).";
+        return text + "\n" + ExactText(exact, separator);
+    case TIlpStatus::Failed:
+        return "Решатель GLPK не нашёл решения: " + solution.Message + ".\n" + ExactText(exact, separator);
+    }
+
+    text = "Решатель GLPK: F = " + FormatNumber(solution.F, separator) + ", стратегия "
+         + NumberedText(solution.Columns, exact) + "; " + work + ".\n" + ExactText(exact, separator) + "\n";
+    if (solution.F != exact.Exact.V || solution.StrategyValue != solution.F) {
+        text += "Внимание: значения не совпадают (F = " + FormatNumber(solution.F, separator)
+              + ", результат стратегии решателя " + FormatNumber(solution.StrategyValue, separator) + ", V = "
+              + FormatNumber(exact.Exact.V, separator) + ").";
+    } else if (solution.Columns == exact.Exact.Columns) {
+        text += "F = V, и стратегия та же.";
+    } else {
+        text += "F = V, но стратегии разные: решатель выбрал " + NumberedText(solution.Columns, exact)
+              + ", программа — " + NumberedText(exact.Exact.Columns, exact)
+              + ". Обе стратегии оптимальны. Среди стратегий с равным результатом программа берёт стратегию "
+                "с наименьшим номером (первую в списке шага 3), а решатель ЦЛП возвращает какую-нибудь из "
+                "оптимальных.";
+    }
+    if (lowest.Tried) {
+        text += "\nСтратегия с наименьшим номером через ЦЛП (z ≤ " + FormatNumber(exact.Exact.V, separator)
+              + ", столбцы пробуются по порядку: y[j] = 1, если модель остаётся совместной): ";
+        text += lowest.Found ? NumberedText(*lowest.Found, exact) + "." : std::string("поиск не завершён.");
+    }
+    return text;
+}
+
+} // namespace gms::ilp

@@ -1,0 +1,36 @@
+// The texts that show the solver's work beside the program's own optimum.
+#pragma once
+
+#include "ilp_model.h"
+#include "ilp_solver.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gms::ilp {
+
+// "{2, 4}"
+[[nodiscard]] std::string StrategySetText(const TStrategy& columns);
+
+// The program's exact optimum: "Программа (точный поиск): B = 6, стратегия {2, 4}; V = 9."
+[[nodiscard]] std::string ExactText(const TIlpCase& exact, std::string_view separator);
+
+// One line about the running search.
+[[nodiscard]] std::string ProgressText(const TIlpProgress& progress, std::string_view separator);
+
+// The search for the lowest-numbered optimum through the program itself.
+struct TLowestSearch {
+    bool Tried = false;
+    std::optional<TStrategy> Found; // nullopt when it was stopped
+};
+
+// The solver's answer and how it compares with the program's optimum, with
+// the lowest-numbered strategy the program finds with z <= F fixed.
+[[nodiscard]] std::string ResultText(const TIlpSolution& solution, const TIlpCase& exact, const TLowestSearch& lowest,
+                                     std::string_view separator);
+
+// Whether the solver's strategy differs from the program's with the same value.
+[[nodiscard]] bool SameValueOtherStrategy(const TIlpSolution& solution, const TIlpCase& exact);
+
+} // namespace gms::ilp
