@@ -182,7 +182,7 @@ private:
     }
 
     // The numbers the evaluation will read, or nothing when it must refuse.
-    std::optional<gms::TValueMatrix> EvaluationInput() const
+    std::optional<gms::ValueMatrix> EvaluationInput() const
     {
         const gms::TStrategyList& strategies = state_.Strategies;
         if (strategies.Empty()) return std::nullopt;
@@ -269,7 +269,7 @@ private:
 
     void ClickEvaluate()
     {
-        const std::optional<gms::TValueMatrix> input = EvaluationInput();
+        const std::optional<gms::ValueMatrix> input = EvaluationInput();
         const std::vector<int> outlineBefore = Grid()->OutlinedColumns();
         const QModelIndex listBefore = List()->currentIndex();
         const QStringList tableBefore = TableTexts();
@@ -297,7 +297,7 @@ private:
         const int m = state_.M;
         const gms::TStrategyList& strategies = state_.Strategies;
         // The numbers as the table holds them now, after the evaluation wrote its column and row.
-        const gms::TValueMatrix numbers = gms::ReadValues(window_->Table(), state_, ",");
+        const gms::ValueMatrix numbers = gms::ReadValues(window_->Table(), state_, ",");
         const std::vector<int> outlined = Grid()->OutlinedColumns();
         QVERIFY2(outlined.size() == static_cast<std::size_t>(strategies.K()), "the outline has the wrong number of columns");
 
