@@ -113,24 +113,7 @@ private:
     // ------------------------------------------------------------ controls
 
 
-    // Makes the window the active one, so that focus changes deliver their events.
-    void Activate()
-    {
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-        if (QApplication::activeWindow() != window_.get()) {
-            // The offscreen platform does not activate a window shown again
-            // that was the focus window before; another window must have it first.
-            QWidget other;
-            other.resize(10, 10);
-            other.show();
-            other.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&other));
-            window_->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-        }
-        QVERIFY(QApplication::activeWindow() == window_.get());
-    }
+    void Activate() { QVERIFY(ActivateWindow()); }
 
     void Log(const QString& what)
     {
