@@ -116,7 +116,12 @@ TForm1::TForm1(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     timer_->start();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The child windows are destroyed after this part of the frame: they must not call it any more.
+    if (trainingSub_) trainingSub_->disconnect(this);
+    if (training_) training_->disconnect(this);
+}
 
 void TForm1::SetDesignedBounds()
 {

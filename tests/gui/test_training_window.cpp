@@ -385,11 +385,12 @@ private slots:
         Click(window_.get(), "Button4");
         for (int r = 0; r < 5; ++r)
             for (int c = 0; c < 5; ++c) Grid()->model()->setData(Grid()->model()->index(r, c), QStringLiteral("2.5"));
+        QEvent localeChange(QEvent::LocaleChange); // what the platform sends
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QCoreApplication::sendEvent(qApp, new QEvent(QEvent::LocaleChange)); // what the platform sends
+        QCoreApplication::sendEvent(qApp, &localeChange);
         const SeenBox box = WithErrorBox([&] { Click(window_.get(), "Button2"); });
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        QCoreApplication::sendEvent(qApp, new QEvent(QEvent::LocaleChange));
+        QCoreApplication::sendEvent(qApp, &localeChange);
         QVERIFY2(!box.shown, qPrintable(box.text));
         QCOMPARE(Cell(6, 6), QStringLiteral("2.5"));
         QCOMPARE(window_->DecimalSeparator(), std::string(","));
