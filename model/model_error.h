@@ -7,10 +7,17 @@
 
 namespace gms {
 
-// A failure of a model operation; what() is the text the student sees.
+// A failure of a model operation; Message() is the text the student sees.
+// what() gives the same text as a C string, which ends at a NUL the text may
+// hold (a cell's text is quoted as typed).
 class ModelError : public std::runtime_error {
 public:
-    explicit ModelError(const std::string& message) : std::runtime_error(message) {}
+    explicit ModelError(const std::string& message) : std::runtime_error(message), message_(message) {}
+
+    [[nodiscard]] const std::string& Message() const noexcept { return message_; }
+
+private:
+    std::string message_;
 };
 
 // The text of the error box: the message with a full stop appended when its

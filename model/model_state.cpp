@@ -5,14 +5,14 @@
 
 namespace gms {
 
-long double RowValue(const TValueMatrix& numbers, int row, std::span<const int> columns)
+long double RowValue(const ValueMatrix& numbers, int row, std::span<const int> columns)
 {
     long double value = numbers.At(row, columns.front());
     for (int c : columns) value = std::min(value, numbers.At(row, c));
     return value;
 }
 
-long double GuaranteedResult(const TValueMatrix& numbers, std::span<const int> columns)
+long double GuaranteedResult(const ValueMatrix& numbers, std::span<const int> columns)
 {
     if (columns.empty() || numbers.Rows() < 1)
         throw std::out_of_range("GuaranteedResult: needs a row and a column");
@@ -21,9 +21,9 @@ long double GuaranteedResult(const TValueMatrix& numbers, std::span<const int> c
     return worst;
 }
 
-long double TStrategyValues::At(std::uint64_t s) const
+long double StrategyValues::At(std::uint64_t s) const
 {
-    if (s < 1 || s > Size()) throw std::out_of_range("TStrategyValues::At: no such strategy");
+    if (s < 1 || s > Size()) throw std::out_of_range("StrategyValues::At: no such strategy");
     return GuaranteedResult(numbers_, strategies_.Strategy(s));
 }
 

@@ -12,34 +12,37 @@ namespace gms {
 
 // The guaranteed result of every strategy of the latest evaluation, computed
 // on demand from the numbers that evaluation read.
-class TStrategyValues {
+class StrategyValues {
 public:
-    TStrategyValues() = default;
-    TStrategyValues(TStrategyList strategies, TValueMatrix numbers)
+    StrategyValues() = default;
+    StrategyValues(TStrategyList strategies, ValueMatrix numbers)
         : strategies_(strategies), numbers_(std::move(numbers)) {}
 
     [[nodiscard]] std::uint64_t Size() const noexcept { return strategies_.Count(); }
     [[nodiscard]] bool Empty() const noexcept { return Size() == 0; }
     // Values[s], s = 1..Size(): max over rows of the least value among the strategy's columns.
     [[nodiscard]] long double At(std::uint64_t s) const;
-    [[nodiscard]] const TValueMatrix& Numbers() const noexcept { return numbers_; }
+    [[nodiscard]] const ValueMatrix& Numbers() const noexcept { return numbers_; }
 
 private:
     TStrategyList strategies_;
-    TValueMatrix numbers_;
+    ValueMatrix numbers_;
 };
+
+// The former name, for code not yet moved to the new one.
+using TStrategyValues = StrategyValues;
 
 struct TModelState {
     int N = 0;
     int M = 0;
     int k = 0;
     TStrategyList Strategies;
-    TStrategyValues Values;
+    StrategyValues Values;
 };
 
 // The least value of the row (1-based) among the given columns.
-[[nodiscard]] long double RowValue(const TValueMatrix& numbers, int row, std::span<const int> columns);
+[[nodiscard]] long double RowValue(const ValueMatrix& numbers, int row, std::span<const int> columns);
 // The guaranteed result of the given columns on the numbers.
-[[nodiscard]] long double GuaranteedResult(const TValueMatrix& numbers, std::span<const int> columns);
+[[nodiscard]] long double GuaranteedResult(const ValueMatrix& numbers, std::span<const int> columns);
 
 } // namespace gms

@@ -114,7 +114,7 @@ const TStrategyList& BuildStrategies(TModelState& state, std::string_view xText,
     state.k = k;
     TStrategyList strategies(state.M, k);
     state.Strategies = strategies;
-    state.Values = TStrategyValues();
+    state.Values = StrategyValues();
     return state.Strategies;
 }
 

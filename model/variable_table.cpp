@@ -83,9 +83,9 @@ void FormTable(TVariableTable& table, TModelState& state, std::string_view xText
     table.SetCell(0, 0, "X\\Y");
 }
 
-TValueMatrix ReadValues(const TVariableTable& table, const TModelState& state, std::string_view decimalSeparator)
+ValueMatrix ReadValues(const TVariableTable& table, const TModelState& state, std::string_view decimalSeparator)
 {
-    TValueMatrix values(std::max(state.N, 0), std::max(state.M, 0));
+    ValueMatrix values(std::max(state.N, 0), std::max(state.M, 0));
     for (int c = 1; c <= values.Columns(); ++c)
         for (int r = 1; r <= values.Rows(); ++r) {
             const std::string& text = table.Cell(c, r);

@@ -46,10 +46,10 @@ private:
 };
 
 // The numbers of the table's value cells, A(r, c) with r = 1..Rows(), c = 1..Columns().
-class TValueMatrix {
+class ValueMatrix {
 public:
-    TValueMatrix() = default;
-    TValueMatrix(int rows, int columns)
+    ValueMatrix() = default;
+    ValueMatrix(int rows, int columns)
         : rows_(rows), columns_(columns),
           values_(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), 0.0L) {}
 
@@ -70,6 +70,9 @@ private:
     std::vector<long double> values_;
 };
 
+// The former name, for code not yet moved to the new one.
+using TValueMatrix = ValueMatrix;
+
 // "Сформировать таблицу": N and M from the x and y texts, then a table of
 // M + 1 columns and N + 1 rows with numbered headers and "-" in every value
 // cell. N is stored as soon as it is read; a failure on y leaves it.
@@ -77,7 +80,7 @@ void FormTable(TVariableTable& table, TModelState& state, std::string_view xText
 
 // The numbers of the value cells 1..M x 1..N (N and M of the model state),
 // "-" read as NoLinkValue; the first cell that is no number throws.
-[[nodiscard]] TValueMatrix ReadValues(const TVariableTable& table, const TModelState& state,
+[[nodiscard]] ValueMatrix ReadValues(const TVariableTable& table, const TModelState& state,
                                       std::string_view decimalSeparator);
 
 // "Очистить всё": empties every non-header cell within the counts.

@@ -11,13 +11,17 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QAction>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
 #include <QUrl>
 
 #include <algorithm>
@@ -74,6 +78,13 @@ TForm1::TForm1(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     ui_->ToolBar1->setFixedHeight(29);
     ui_->ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
     ui_->ToolBar1->toggleViewAction()->setVisible(false);
+    // The etched line along the tool bar's top edge.
+    toolBarEdge_ = new QFrame(ui_->ToolBar1);
+    toolBarEdge_->setObjectName(QStringLiteral("ToolBar1Edge"));
+    toolBarEdge_->setFrameShape(QFrame::HLine);
+    toolBarEdge_->setFrameShadow(QFrame::Sunken);
+    toolBarEdge_->setLineWidth(1);
+    ui_->ToolBar1->installEventFilter(this);
 
     auto* menuStyle = new MenuStyle();
     menuStyle->setParent(this);
@@ -81,18 +92,19 @@ TForm1::TForm1(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     for (QMenu* menu : {ui_->N1, ui_->N5, ui_->N2}) menu->setStyle(menuStyle);
 
     ui_->StatusBar1->setFixedHeight(19);
-    const int widths[3] = {10, 180, 0};
+    // The panels are placed by hand: the status bar's own layout puts margins and gaps between them.
     for (int i = 0; i < 3; ++i) {
         auto* panel = new QLabel(ui_->StatusBar1);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setIndent(2);
-        if (widths[i] > 0) panel->setFixedWidth(widths[i]);
-        ui_->StatusBar1->addWidget(panel, widths[i] > 0 ? 0 : 1);
         panels_[i] = panel;
     }
-    ui_->StatusBar1->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
+    ui_->StatusBar1->installEventFilter(this);
+    PlaceStatusPanels();
+
+    SetDesignedBounds();
 
     connect(ui_->N4, &QAction::triggered, this, &TForm1::N4Click);
     connect(ui_->N6, &QAction::triggered, this, &TForm1::N6Click);
@@ -107,7 +119,58 @@ TForm1::TForm1(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     timer_->start();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The child windows are destroyed after this part of the frame: they must not call it any more.
+    if (trainingSub_) trainingSub_->disconnect(this);
+    if (training_) training_->disconnect(this);
+}
+
+void TForm1::SetDesignedBounds()
+{
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    setGeometry(QRect(QPoint(245, 158), QSize(788, 545)).marginsRemoved(frame));
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // The frame's size is known once the window is shown; the first restore
+    // from maximised corrects the bounds set before that.
+    if (event->type() == QEvent::WindowStateChange && !designedBoundsFramed_
+        && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        && (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized)) {
+        designedBoundsFramed_ = true;
+        SetDesignedBounds();
+    }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == ui_->StatusBar1) PlaceStatusPanels();
+        if (watched == ui_->ToolBar1) toolBarEdge_->setGeometry(0, 0, ui_->ToolBar1->width(), 2);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::PlaceStatusPanels()
+{
+    const int height = ui_->StatusBar1->height();
+    panels_[0]->setGeometry(0, 0, 10, height);
+    panels_[1]->setGeometry(10, 0, 180, height);
+    panels_[2]->setGeometry(190, 0, std::max(ui_->StatusBar1->width() - 190, 0), height);
+    // The size grip stays on top of the last panel's right end.
+    if (auto* grip = ui_->StatusBar1->findChild<QSizeGrip*>()) grip->raise();
+}
+
+void TForm1::UpdateWorkAreaEdge()
+{
+    const QList<QMdiSubWindow*> children = ui_->MdiArea->subWindowList();
+    const bool maximised =
+        std::any_of(children.begin(), children.end(), [](const QMdiSubWindow* sub) { return sub->isMaximized(); });
+    ui_->MdiArea->setFrameShape(maximised ? QFrame::NoFrame : QFrame::StyledPanel);
+}
 
 QLabel* TForm1::StatusPanel(int index) const { return index >= 0 && index < 3 ? panels_[index] : nullptr; }
 
@@ -128,6 +191,20 @@ void TForm1::N6Click()
     sub->setWindowIcon(window->windowIcon());
     sub->resize(911, 607); // the designed size, for when it is restored
     trainingSub_ = sub;
+    // Ctrl+F4 closes the child window. Where the platform binds the close of
+    // a child window to other keys (Ctrl+W on X11), it is added; where Ctrl+F4
+    // is bound already, a second binding would make both ambiguous.
+    const QKeySequence ctrlF4(Qt::CTRL | Qt::Key_F4);
+    if (!QKeySequence::keyBindings(QKeySequence::Close).contains(ctrlF4)) {
+        auto* closeAction = new QAction(sub);
+        closeAction->setObjectName(QStringLiteral("CloseChild"));
+        closeAction->setShortcut(ctrlF4);
+        closeAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(closeAction, &QAction::triggered, sub, &QMdiSubWindow::close);
+        sub->addAction(closeAction);
+    }
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, &TForm1::UpdateWorkAreaEdge);
+    connect(sub, &QObject::destroyed, this, &TForm1::UpdateWorkAreaEdge, Qt::QueuedConnection);
     connect(window, &Tmodel::Closed, this, [this] {
         training_ = nullptr;
         trainingSub_ = nullptr;

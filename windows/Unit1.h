@@ -21,6 +21,7 @@ namespace Ui {
 class Form1;
 }
 
+class QFrame;
 class QLabel;
 class QTimer;
 
@@ -61,7 +62,18 @@ public:
     [[nodiscard]] TDocumentViewer* DocumentWindow() const { return viewer_; }
     [[nodiscard]] QLabel* StatusPanel(int index) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The designed restored bounds, as outer (frame) geometry.
+    void SetDesignedBounds();
+    // Panels at their designed places: 0..10, 10..190 and 190..the right end.
+    void PlaceStatusPanels();
+    // The work area has its sunken edge while no child window is maximised.
+    void UpdateWorkAreaEdge();
+
     std::unique_ptr<Ui::Form1> ui_;
     gms::TModelState& state_;
     gms::RandomState& random_;
@@ -70,6 +82,8 @@ private:
     QPointer<Tabout> about_;
     QPointer<TDocumentViewer> viewer_;
     QLabel* panels_[3] = {};
+    QFrame* toolBarEdge_ = nullptr;
+    bool designedBoundsFramed_ = false; // set again once the frame's size is known
     QTimer* timer_ = nullptr;
     DocumentOpener opener_;
 };

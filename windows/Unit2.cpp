@@ -22,8 +22,9 @@
 
 namespace {
 
-// The designed text colours; the other controls keep the palette's.
-void SetDesignedColours(Ui::model& ui)
+// The designed look beyond what the form file says: text colours (the other
+// controls keep the palette's) and a list box showing whole lines only.
+void ApplyDesignedLook(Ui::model& ui)
 {
     const QColor maroon(128, 0, 0);
     const QColor blue(0, 0, 255);
@@ -41,6 +42,12 @@ void SetDesignedColours(Ui::model& ui)
             pal.setColor(role, colour);
         widget->setPalette(pal);
     }
+
+    QListView* list = ui.ListBox1;
+    list->ensurePolished(); // the frame as the style draws it
+    const int frame = 2 * list->frameWidth();
+    const int lines = std::max((list->height() - frame) / StrategyListModel::LineHeight, 1);
+    list->resize(list->width(), lines * StrategyListModel::LineHeight + frame);
 }
 
 // What a screen reader announces for the controls without a text of their own.
@@ -61,7 +68,7 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     ui_->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/assets/app_icon.svg")));
     ui_->Bevel1->lower();
-    SetDesignedColours(*ui_);
+    ApplyDesignedLook(*ui_);
 
     // The models are children of the window: the window's own children, the
     // views, are destroyed before them.

@@ -16,6 +16,8 @@ class QWidget;
 // The title of the application and of its error box.
 inline constexpr const char* ApplicationTitle = "Model";
 
+// The box's text for a message: the full stop appended, every character visible.
+[[nodiscard]] QString ErrorBoxText(std::string_view message);
 // Shows the box and waits until it is closed.
 void ShowErrorBox(QWidget* parent, std::string_view message);
 // The box for a model operation that ran out of memory.
@@ -42,7 +44,7 @@ OperationOutcome<std::invoke_result_t<Operation&>> RunModelOperation(QWidget* pa
             return operation();
         }
     } catch (const gms::ModelError& error) {
-        ShowErrorBox(parent, error.what());
+        ShowErrorBox(parent, error.Message());
     } catch (const std::bad_alloc&) {
         ShowOutOfMemoryBox(parent);
     }

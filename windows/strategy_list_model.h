@@ -11,6 +11,9 @@ class StrategyListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
+    // The height of one line in the list box, in pixels (the form file's item height).
+    static constexpr int LineHeight = 13;
+
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
 

@@ -29,7 +29,8 @@ public:
     // show the table again (counts through row and column insertion and
     // removal, so kept column widths stay, then every text) and the signals
     // below are sent, whether the operation returned or threw; an exception
-    // goes on to the caller.
+    // goes on to the caller. (Receivers of the signals must not throw: they
+    // may run while the operation's exception is on its way.)
     template <typename Operation>
     decltype(auto) Apply(Operation&& operation)
     {

@@ -123,6 +123,24 @@ protected:
         return QTest::qWaitForWindowExposed(window_.get());
     }
 
+    // Makes the window the active one, so that focus changes deliver their events.
+    [[nodiscard]] bool ActivateWindow()
+    {
+        if (QApplication::activeWindow() == window_.get()) return true;
+        window_->activateWindow();
+        if (QTest::qWaitForWindowActive(window_.get()) && QApplication::activeWindow() == window_.get()) return true;
+        // The offscreen platform does not activate a window shown again that
+        // was the focus window before, nor after a closed box: another window
+        // must have the focus first.
+        QWidget other;
+        other.resize(10, 10);
+        other.show();
+        other.activateWindow();
+        if (!QTest::qWaitForWindowActive(&other)) return false;
+        window_->activateWindow();
+        return QTest::qWaitForWindowActive(window_.get()) && QApplication::activeWindow() == window_.get();
+    }
+
     StringGrid* Grid() const { return Control<StringGrid>(window_.get(), "StringGrid1"); }
     QListView* List() const { return Control<QListView>(window_.get(), "ListBox1"); }
     SpinEdit* Spin() const { return Control<SpinEdit>(window_.get(), "SpinEdit1"); }

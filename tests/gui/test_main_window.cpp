@@ -384,6 +384,77 @@ private slots:
         QCOMPARE(Lighten(color, percent), expected);
     }
 
+    void restoredBoundsAreTheDesignedOnes()
+    {
+        form_->showNormal();
+        QTRY_COMPARE(form_->frameGeometry(), QRect(245, 158, 788, 545));
+    }
+
+    void statusPanelsSitAtTheirDesignedPlaces()
+    {
+        const QWidget* bar = Control<QWidget>(form_.get(), "StatusBar1");
+        QCOMPARE(form_->StatusPanel(0)->geometry(), QRect(0, 0, 10, bar->height()));
+        QCOMPARE(form_->StatusPanel(1)->geometry(), QRect(10, 0, 180, bar->height()));
+        QCOMPARE(form_->StatusPanel(2)->geometry(), QRect(190, 0, bar->width() - 190, bar->height()));
+        form_->showNormal();
+        QTRY_COMPARE(form_->StatusPanel(2)->geometry().right(), bar->width() - 1);
+    }
+
+    void theToolBarHasAnEtchedLineAlongItsTopEdge()
+    {
+        auto* bar = Control<QWidget>(form_.get(), "ToolBar1");
+        QCOMPARE(bar->height(), 29);
+        const QImage image = bar->grab().toImage();
+        // A shadow line over a light line, the face below them.
+        for (int x : {0, bar->width() / 2, bar->width() - 1}) {
+            const int face = image.pixelColor(x, 14).lightness();
+            QVERIFY2(image.pixelColor(x, 0).lightness() < face, qPrintable(QString::number(x)));
+            QVERIFY2(image.pixelColor(x, 1).lightness() > face, qPrintable(QString::number(x)));
+        }
+    }
+
+    void theWorkAreaIsSunkenWhileNoChildIsMaximised()
+    {
+        QCOMPARE(Area()->frameShape(), QFrame::StyledPanel);
+        QVERIFY(Area()->frameWidth() > 0);
+        Trigger("N6");
+        QCOMPARE(Area()->frameShape(), QFrame::NoFrame);
+        QCOMPARE(Area()->frameWidth(), 0);
+        form_->TrainingSubWindow()->showNormal();
+        QCOMPARE(Area()->frameShape(), QFrame::StyledPanel);
+        form_->TrainingSubWindow()->showMaximized();
+        QCOMPARE(Area()->frameShape(), QFrame::NoFrame);
+        form_->TrainingSubWindow()->close();
+        QTRY_COMPARE(Area()->frameShape(), QFrame::StyledPanel);
+    }
+
+    void ctrlF4ClosesTheTrainingWindow_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("focus on a button") << false;
+        QTest::newRow("cell editor open") << true;
+    }
+
+    void ctrlF4ClosesTheTrainingWindow()
+    {
+        QFETCH(bool, editing);
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        Trigger("N6");
+        Tmodel* training = form_->TrainingWindow();
+        if (editing) {
+            Click(training, "Button1");
+            auto* grid = Control<StringGrid>(training, "StringGrid1");
+            grid->setFocus(Qt::TabFocusReason);
+            QVERIFY(grid->Editor());
+        }
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus && training->isAncestorOf(focus));
+        QTest::keyClick(focus, Qt::Key_F4, Qt::ControlModifier);
+        QTRY_VERIFY(Area()->subWindowList().isEmpty());
+        QVERIFY(form_->TrainingWindow() == nullptr);
+    }
+
     void exitClosesTheMainWindow()
     {
         Trigger("N3");

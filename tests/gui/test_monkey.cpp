@@ -113,24 +113,7 @@ private:
     // ------------------------------------------------------------ controls
 
 
-    // Makes the window the active one, so that focus changes deliver their events.
-    void Activate()
-    {
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-        if (QApplication::activeWindow() != window_.get()) {
-            // The offscreen platform does not activate a window shown again
-            // that was the focus window before; another window must have it first.
-            QWidget other;
-            other.resize(10, 10);
-            other.show();
-            other.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&other));
-            window_->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-        }
-        QVERIFY(QApplication::activeWindow() == window_.get());
-    }
+    void Activate() { QVERIFY(ActivateWindow()); }
 
     void Log(const QString& what)
     {
@@ -182,7 +165,7 @@ private:
     }
 
     // The numbers the evaluation will read, or nothing when it must refuse.
-    std::optional<gms::TValueMatrix> EvaluationInput() const
+    std::optional<gms::ValueMatrix> EvaluationInput() const
     {
         const gms::TStrategyList& strategies = state_.Strategies;
         if (strategies.Empty()) return std::nullopt;
@@ -269,7 +252,7 @@ private:
 
     void ClickEvaluate()
     {
-        const std::optional<gms::TValueMatrix> input = EvaluationInput();
+        const std::optional<gms::ValueMatrix> input = EvaluationInput();
         const std::vector<int> outlineBefore = Grid()->OutlinedColumns();
         const QModelIndex listBefore = List()->currentIndex();
         const QStringList tableBefore = TableTexts();
@@ -297,7 +280,7 @@ private:
         const int m = state_.M;
         const gms::TStrategyList& strategies = state_.Strategies;
         // The numbers as the table holds them now, after the evaluation wrote its column and row.
-        const gms::TValueMatrix numbers = gms::ReadValues(window_->Table(), state_, ",");
+        const gms::ValueMatrix numbers = gms::ReadValues(window_->Table(), state_, ",");
         const std::vector<int> outlined = Grid()->OutlinedColumns();
         QVERIFY2(outlined.size() == static_cast<std::size_t>(strategies.K()), "the outline has the wrong number of columns");
 

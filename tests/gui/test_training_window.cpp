@@ -90,19 +90,30 @@ private slots:
 
     void outlinesFollowScrolling()
     {
-        Control<QLineEdit>(window_.get(), "Edit1")->setText(QStringLiteral("20"));
-        Control<QLineEdit>(window_.get(), "Edit2")->setText(QStringLiteral("20"));
+        // 8 x 8 with the optimum in column 3: one strategy column, zeros there.
+        SetSizes(window_.get(), QStringLiteral("8"), QStringLiteral("8"));
         Click(window_.get(), "Button1");
-        Click(window_.get(), "Button8");
+        for (int r = 0; r < 8; ++r) Grid()->model()->setData(Grid()->model()->index(r, 2), QStringLiteral("0"));
         Click(window_.get(), "Button4");
         Click(window_.get(), "Button2");
-        const auto columns = Grid()->OutlinedColumns();
-        QCOMPARE(columns.size(), std::size_t(1));
+        QCOMPARE(Grid()->OutlinedColumns(), std::vector<int>{3});
+        QCOMPARE(Grid()->horizontalScrollBar()->value(), 0);
+        // Column 3 starts after the fixed column and columns of 51 and 48 pixels.
+        const int f = Grid()->frameWidth();
         const QList<QPoint> before = RedPixels();
-        Grid()->horizontalScrollBar()->setValue(Grid()->horizontalScrollBar()->value() + 2);
+        QVERIFY(!before.isEmpty());
+        for (const QPoint& corner : {QPoint(f + 150, f), QPoint(f + 200, f)})
+            QVERIFY2(before.contains(corner), qPrintable(QStringLiteral("no red at %1,%2").arg(corner.x()).arg(corner.y())));
+        for (const QPoint& p : before) QVERIFY(p.x() >= f + 150 && p.x() <= f + 200);
+
+        // Scrolled one column to the right, the outline moves left by column 1's 51 pixels.
+        Grid()->horizontalScrollBar()->setValue(1);
         QApplication::processEvents();
         const QList<QPoint> after = RedPixels();
-        QVERIFY(before != after || before.isEmpty());
+        QVERIFY(!after.isEmpty());
+        for (const QPoint& corner : {QPoint(f + 99, f), QPoint(f + 149, f)})
+            QVERIFY2(after.contains(corner), qPrintable(QStringLiteral("no red at %1,%2").arg(corner.x()).arg(corner.y())));
+        for (const QPoint& p : after) QVERIFY(p.x() >= f + 99 && p.x() <= f + 149);
     }
 
     void conversionFailureShowsTheErrorBoxAndKeepsTheWindow()
@@ -307,6 +318,103 @@ private slots:
         QCOMPARE(adapter.Table().Cell(2, 2), std::string("7"));
         QCOMPARE(applied.count(), 1);
         QCOMPARE(changed.count(), 3);
+    }
+
+    void noLineStaysMarkedWhenTheOptimumHasNone()
+    {
+        // 10 x 20, ten strategy columns: only columns 11..20 cover every row,
+        // so the optimum is the last of 184756 strategies, beyond the list's lines.
+        SetSizes(window_.get(), QStringLiteral("10"), QStringLiteral("20"));
+        Click(window_.get(), "Button1");
+        for (int r = 0; r < 10; ++r) Grid()->model()->setData(Grid()->model()->index(r, 10 + r), QStringLiteral("0"));
+        SetSpin(window_.get(), QStringLiteral("10"));
+        Click(window_.get(), "Button4");
+        QCOMPARE(List()->model()->rowCount(), 29999);
+        List()->setCurrentIndex(List()->model()->index(3, 0)); // the student's earlier choice
+        QVERIFY(List()->selectionModel()->hasSelection());
+        Click(window_.get(), "Button2");
+        QCOMPARE(Cell(21, 11), QStringLiteral("0"));
+        QCOMPARE(Grid()->OutlinedColumns(), (std::vector<int>{11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
+        QVERIFY(!List()->selectionModel()->hasSelection());
+        QVERIFY(!List()->currentIndex().isValid());
+    }
+
+    void formingAndComputingShowColumnOneFirst_data()
+    {
+        QTest::addColumn<bool>("compute");
+        QTest::newRow("forming") << false;
+        QTest::newRow("computing") << true;
+    }
+
+    void formingAndComputingShowColumnOneFirst()
+    {
+        QFETCH(bool, compute);
+        SetSizes(window_.get(), QStringLiteral("5"), QStringLiteral("20"));
+        Click(window_.get(), "Button1");
+        Click(window_.get(), "Button8");
+        Click(window_.get(), "Button4");
+        QScrollBar* bar = Grid()->horizontalScrollBar();
+        bar->setValue(bar->maximum());
+        QVERIFY(Grid()->columnAt(0) > 0);
+        Click(window_.get(), compute ? "Button2" : "Button1");
+        QCOMPARE(bar->value(), bar->minimum());
+        QCOMPARE(Grid()->columnAt(0), 0);
+    }
+
+    void computingEndsTheEditingMode()
+    {
+        Click(window_.get(), "Button1");
+        Click(window_.get(), "Button8");
+        Click(window_.get(), "Button4");
+        Grid()->setFocus(Qt::TabFocusReason);
+        QVERIFY(Grid()->Editor()); // forming put the grid in editing mode
+        Grid()->selectionModel()->setCurrentIndex(Grid()->model()->index(2, 2), QItemSelectionModel::ClearAndSelect);
+        QTest::keyClicks(Grid()->Editor(), QStringLiteral("30"));
+        window_->Button2Click(); // as a key press would, with the editor open
+        QCOMPARE(Cell(3, 3), QStringLiteral("30")); // the typed text stays in its cell
+        QVERIFY(!Grid()->Editor());
+        QVERIFY(!Grid()->EditingMode());
+        Control<QWidget>(window_.get(), "Edit1")->setFocus(Qt::TabFocusReason);
+        Grid()->setFocus(Qt::TabFocusReason);
+        QVERIFY(!Grid()->Editor()); // coming back to the grid does not open the cell
+    }
+
+    void theDecimalSeparatorFollowsALocaleChange()
+    {
+        Click(window_.get(), "Button1");
+        Click(window_.get(), "Button4");
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 5; ++c) Grid()->model()->setData(Grid()->model()->index(r, c), QStringLiteral("2.5"));
+        QEvent localeChange(QEvent::LocaleChange); // what the platform sends
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCoreApplication::sendEvent(qApp, &localeChange);
+        const SeenBox box = WithErrorBox([&] { Click(window_.get(), "Button2"); });
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        QCoreApplication::sendEvent(qApp, &localeChange);
+        QVERIFY2(!box.shown, qPrintable(box.text));
+        QCOMPARE(Cell(6, 6), QStringLiteral("2.5"));
+        QCOMPARE(window_->DecimalSeparator(), std::string(","));
+    }
+
+    void aNulInACellShowsInTheErrorBox()
+    {
+        Click(window_.get(), "Button1");
+        Click(window_.get(), "Button4");
+        Grid()->model()->setData(Grid()->model()->index(0, 0), QString(QStringLiteral("5")) + QChar(u'\0') + QStringLiteral("x"));
+        const SeenBox box = WithErrorBox([&] { Click(window_.get(), "Button2"); });
+        QVERIFY(box.shown);
+        QCOMPARE(box.text, QStringLiteral("'5\u2400x' is not a valid floating point value."));
+    }
+
+    void theListShowsWholeLinesOnly()
+    {
+        QListView* list = List();
+        QCOMPARE(list->viewport()->height() % 13, 0);
+        QCOMPARE(list->height(), list->viewport()->height() + 2 * list->frameWidth());
+        QVERIFY(list->height() <= 147 && list->height() > 147 - 13);
+        SetSpin(window_.get(), QStringLiteral("2"));
+        Click(window_.get(), "Button4");
+        QCOMPARE(list->visualRect(list->model()->index(0, 0)).height(), 13);
     }
 
     void closingEmitsClosed()

@@ -7,22 +7,11 @@
 // caused (painting included); an error box is closed as soon as it shows and
 // its text is given as message. The last line sums up: the slowest step, the
 // peak memory and whether every step stayed under 1 s and 200 MB.
-#include "Unit2.h"
-#include "app_look.h"
-#include "error_box.h"
-#include "spin_edit.h"
-#include "string_grid.h"
+#include "gui_helpers.h"
 
 #include <QAbstractItemModel>
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QLineEdit>
-#include <QListView>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScrollBar>
-#include <QTest>
-#include <QTimer>
 
 #include <cstdio>
 #include <fstream>
@@ -60,13 +49,11 @@ double PeakResidentMb()
     return 0;
 }
 
-class Bounds {
+class Bounds : TrainingWindowFixture {
 public:
-    Bounds() : window_(std::make_unique<Tmodel>(state_, random_))
+    Bounds()
     {
-        window_->resize(895, 568);
-        window_->show();
-        if (!QTest::qWaitForWindowExposed(window_.get())) std::fprintf(stderr, "the window was not exposed\n");
+        if (!OpenWindow()) std::fprintf(stderr, "the window was not exposed\n");
         Activate();
     }
 
@@ -199,21 +186,16 @@ public:
     [[nodiscard]] bool WithinLimits() const { return slowestMs_ < kStepLimitMs && PeakResidentMb() < kMemoryLimitMb; }
 
 private:
-    gms::TModelState state_;
-    gms::RandomState random_;
-    std::unique_ptr<Tmodel> window_;
     std::string slowestStep_;
     double slowestMs_ = -1;
     int steps_ = 0;
 
-    StringGrid* Grid() const { return window_->findChild<StringGrid*>(QStringLiteral("StringGrid1")); }
-    QListView* List() const { return window_->findChild<QListView*>(QStringLiteral("ListBox1")); }
-    QLineEdit* Edit(const char* name) const { return window_->findChild<QLineEdit*>(QString::fromLatin1(name)); }
-
-    void Click(const char* button)
+    void Click(const char* button) { ::Click(window_.get(), button); }
+    void SetSizes(const char* x, const char* y)
     {
-        QTest::mouseClick(window_->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+        ::SetSizes(window_.get(), QString::fromLatin1(x), QString::fromLatin1(y));
     }
+    void SetK(int k) { SetSpin(window_.get(), QString::number(k)); }
 
     // What an evaluation marked: the current line of the list and the corner cell.
     std::string Marked() const
@@ -239,17 +221,6 @@ private:
         return focus ? focus : Grid();
     }
 
-    void SetSizes(const char* x, const char* y)
-    {
-        Edit("Edit1")->setText(QString::fromLatin1(x));
-        Edit("Edit2")->setText(QString::fromLatin1(y));
-    }
-
-    void SetK(int k)
-    {
-        window_->findChild<SpinEdit*>(QStringLiteral("SpinEdit1"))->findChild<QLineEdit*>()->setText(QString::number(k));
-    }
-
     void ClickLastListLine()
     {
         QListView* list = List();
@@ -261,20 +232,9 @@ private:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(last).center());
     }
 
-    // The offscreen platform does not activate a window shown again that was
-    // the focus window before, nor after a closed box: another window takes the focus first.
     void Activate()
     {
-        if (QApplication::activeWindow() == window_.get()) return;
-        QWidget other;
-        other.resize(10, 10);
-        other.show();
-        other.activateWindow();
-        (void)QTest::qWaitForWindowActive(&other);
-        other.hide();
-        window_->activateWindow();
-        (void)QTest::qWaitForWindowActive(window_.get());
-        if (QApplication::activeWindow() != window_.get()) std::fprintf(stderr, "the window could not be activated\n");
+        if (!ActivateWindow()) std::fprintf(stderr, "the window could not be activated\n");
     }
 
     void Summary() const
@@ -330,9 +290,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SetUpApplicationLook(app);
-    QApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    SetUpTestApplication();
 
     Bounds bounds;
     bounds.Run();
