@@ -232,6 +232,8 @@ TExampleResult EvaluateExample(TVariableTable& table, TModelState& state, std::s
     result.m.reserve(static_cast<std::size_t>(state.N));
     for (int r = 1; r <= state.N; ++r) result.m.push_back(RowValue(numbers, r, optimum.Columns));
     result.V = *std::max_element(result.m.begin(), result.m.end());
+    result.N = state.N;
+    result.M = state.M;
 
     state.Values = TStrategyValues(strategies, std::move(numbers));
 

@@ -13,11 +13,14 @@ namespace gms {
 
 struct TModelState;
 
+// What "Расчитать пример" found, with all the window shows of it.
 struct TExampleResult {
     std::uint64_t B = 0;          // number of the optimal strategy, 1-based
     TStrategy Columns;            // its columns
     std::vector<long double> m;   // its row values, m[r - 1] for rows r = 1..N
     long double V = 0;            // its guaranteed result
+    int N = 0;                    // the rows and columns evaluated: the result
+    int M = 0;                    // cell V is table cell (M + 1, N + 1)
 };
 
 struct TOptimum {

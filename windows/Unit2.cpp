@@ -6,20 +6,35 @@
 #include "evaluation.h"
 #include "strategy_list_model.h"
 #include "string_grid.h"
+#include "variable_table_model.h"
 
 #include <QCloseEvent>
 #include <QLocale>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace {
 
-void SetTextColor(QWidget* widget, const QColor& color)
+// The designed text colours; the other controls keep the palette's.
+void SetDesignedColours(Ui::model& ui)
 {
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::ButtonText, color);
-    pal.setColor(QPalette::Text, color);
-    widget->setPalette(pal);
+    const QColor maroon(128, 0, 0);
+    const QColor blue(0, 0, 255);
+    const QColor black(0, 0, 0);
+    const std::pair<QWidget*, QColor> colours[] = {
+        {ui.StaticText3, maroon},  {ui.StaticText7, maroon},  {ui.StaticText8, maroon}, {ui.StaticText9, maroon},
+        {ui.StaticText10, maroon}, {ui.StaticText11, maroon}, {ui.StaticText12, maroon}, {ui.StaticText13, maroon},
+        {ui.Button6, black},       {ui.Label1, black},        {ui.Label2, black},       {ui.Edit1, black},
+        {ui.Edit2, black},         {ui.Button1, black},       {ui.Label4, black},       {ui.SpinEdit1, black},
+        {ui.Button4, black},       {ui.Button2, blue},
+    };
+    for (const auto& [widget, colour] : colours) {
+        QPalette pal = widget->palette();
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            pal.setColor(role, colour);
+        widget->setPalette(pal);
+    }
 }
 
 } // namespace
@@ -30,29 +45,17 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     ui_->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/assets/app_icon.svg")));
     ui_->Bevel1->lower();
+    SetDesignedColours(*ui_);
 
-    const QColor maroon(128, 0, 0);
-    SetTextColor(ui_->StaticText3, maroon);
-    for (QWidget* text : {ui_->StaticText7, ui_->StaticText8, ui_->StaticText9, ui_->StaticText10,
-                          ui_->StaticText11, ui_->StaticText12, ui_->StaticText13})
-        SetTextColor(text, maroon);
-    for (QWidget* black : {static_cast<QWidget*>(ui_->Button6), static_cast<QWidget*>(ui_->Label1),
-                           static_cast<QWidget*>(ui_->Label2), static_cast<QWidget*>(ui_->Edit1),
-                           static_cast<QWidget*>(ui_->Edit2), static_cast<QWidget*>(ui_->Button1),
-                           static_cast<QWidget*>(ui_->Label4), static_cast<QWidget*>(ui_->SpinEdit1),
-                           static_cast<QWidget*>(ui_->Button4)})
-        SetTextColor(black, Qt::black);
-    SetTextColor(ui_->Button2, QColor(0, 0, 255));
-
-    tableModel_ = new VariableTableModel(table_, this);
+    // The models are children of the window: the window's own children, the
+    // views, are destroyed before them.
+    tableModel_ = new VariableTableModel(this);
     ui_->StringGrid1->setModel(tableModel_);
+    // Outlines belong to the table they were computed on.
+    connect(tableModel_, &VariableTableModel::OperationApplied, ui_->StringGrid1, &StringGrid::ClearOutline);
 
     listModel_ = new StrategyListModel(this);
     ui_->ListBox1->setModel(listModel_);
-    ui_->ListBox1->setUniformItemSizes(true);
-    ui_->ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ui_->ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui_->ListBox1->setStyleSheet(QStringLiteral("QListView::item { height: 13px; padding: 0px; margin: 0px; }"));
 
     ui_->SpinEdit1->SetRange(1, 10);
     ui_->SpinEdit1->SetValue(1);
@@ -68,40 +71,35 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     ui_->Button6->setFocus(Qt::OtherFocusReason);
 }
 
-Tmodel::~Tmodel()
-{
-    // The views go first: they may still talk to the models, which read the table.
-    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    delete tableModel_;
-    delete listModel_;
-}
+Tmodel::~Tmodel() = default;
+
+const gms::TVariableTable& Tmodel::Table() const { return tableModel_->Table(); }
 
 void Tmodel::ReadDecimalSeparator() { decimalSeparator_ = QLocale().decimalPoint().toStdString(); }
 
+template <typename Operation>
+auto Tmodel::RunOnTable(Operation&& operation)
+{
+    return RunModelOperation(this, [&] { return tableModel_->Apply(operation); });
+}
+
 void Tmodel::Button1Click()
 {
-    const bool formed = RunModelOperation(this, [this] {
-        gms::FormTable(table_, state_, ui_->Edit1->text().toStdString(), ui_->Edit2->text().toStdString());
-    });
-    if (!formed) return;
-    tableModel_->Refresh();
-    ui_->StringGrid1->SetOutline({}, 0);
+    const std::string x = ui_->Edit1->text().toStdString();
+    const std::string y = ui_->Edit2->text().toStdString();
+    if (!RunOnTable([&](gms::TVariableTable& table) { gms::FormTable(table, state_, x, y); })) return;
     ui_->StringGrid1->SetEditingMode(true);
     ui_->StringGrid1->ScrollToFirstColumn();
 }
 
 void Tmodel::Button8Click()
 {
-    gms::FillTable(table_, random_);
-    tableModel_->Refresh();
-    ui_->StringGrid1->SetOutline({}, 0);
+    RunOnTable([&](gms::TVariableTable& table) { gms::FillTable(table, random_); });
 }
 
 void Tmodel::Button6Click()
 {
-    gms::ClearTable(table_);
-    tableModel_->Refresh();
-    ui_->StringGrid1->SetOutline({}, 0);
+    RunOnTable([](gms::TVariableTable& table) { gms::ClearTable(table); });
     listModel_->Clear();
 }
 
@@ -117,18 +115,18 @@ void Tmodel::Button4Click()
 
 void Tmodel::Button2Click()
 {
-    gms::TExampleResult result;
     // An open editor's text is the cell's text already; the evaluation reads it.
-    if (!RunModelOperation(this, [&] { result = gms::EvaluateExample(table_, state_, decimalSeparator_); })) return;
-    tableModel_->Refresh();
-    MarkResult(result.B, result.Columns);
+    if (auto result = RunOnTable([&](gms::TVariableTable& table) {
+            return gms::EvaluateExample(table, state_, decimalSeparator_);
+        }))
+        MarkResult(*result);
 }
 
-void Tmodel::MarkResult(std::uint64_t strategyNumber, const gms::TStrategy& columns)
+void Tmodel::MarkResult(const gms::TExampleResult& result)
 {
     // The optimal strategy's line, when the list has it.
     QListView* list = ui_->ListBox1;
-    const std::uint64_t line = strategyNumber - 1;
+    const std::uint64_t line = result.B - 1;
     if (line < static_cast<std::uint64_t>(listModel_->rowCount())) {
         const QModelIndex index = listModel_->index(static_cast<int>(line));
         list->setCurrentIndex(index);
@@ -140,13 +138,13 @@ void Tmodel::MarkResult(std::uint64_t strategyNumber, const gms::TStrategy& colu
 
     // The corner cell of the guaranteed result becomes the current cell and the whole selection.
     StringGrid* grid = ui_->StringGrid1;
-    grid->CloseEditor();
+    grid->CommitAndCloseEditor();
     grid->SetEditingMode(false);
-    const QModelIndex corner = tableModel_->index(state_.N, state_.M);
+    const QModelIndex corner = tableModel_->index(result.N, result.M);
     grid->selectionModel()->setCurrentIndex(corner, QItemSelectionModel::ClearAndSelect);
     grid->scrollTo(corner, QAbstractItemView::EnsureVisible);
     grid->ScrollToFirstColumn();
-    grid->SetOutline(columns, state_.N);
+    grid->SetOutline(result.Columns, result.N);
     grid->repaint();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "auto_fill.h"
+#include "evaluation.h"
 #include "model_state.h"
 #include "variable_table.h"
 
@@ -24,7 +25,7 @@ public:
     Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* parent = nullptr);
     ~Tmodel() override;
 
-    [[nodiscard]] const gms::TVariableTable& Table() const { return table_; }
+    [[nodiscard]] const gms::TVariableTable& Table() const;
     [[nodiscard]] const std::string& DecimalSeparator() const { return decimalSeparator_; }
 
     // Event handlers of the buttons.
@@ -45,13 +46,17 @@ protected:
 private:
     void FormClose();
     void ReadDecimalSeparator();
-    void MarkResult(std::uint64_t strategyNumber, const gms::TStrategy& columns);
+    // Runs a model operation on the window's table inside the error-box
+    // runner: its result, or nothing when the error box showed.
+    template <typename Operation>
+    auto RunOnTable(Operation&& operation);
+    // Marks the optimum in the list and the grid.
+    void MarkResult(const gms::TExampleResult& result);
 
     std::unique_ptr<Ui::model> ui_;
     gms::TModelState& state_;
     gms::RandomState& random_;
-    gms::TVariableTable table_;
-    VariableTableModel* tableModel_ = nullptr;
+    VariableTableModel* tableModel_ = nullptr; // owns the table
     StrategyListModel* listModel_ = nullptr;
     std::string decimalSeparator_ = ",";
 };

@@ -1,10 +1,6 @@
 #include "error_box.h"
 
-#include "number_text.h"
-
 #include <QMessageBox>
-
-#include <new>
 
 void ShowErrorBox(QWidget* parent, std::string_view message)
 {
@@ -15,15 +11,4 @@ void ShowErrorBox(QWidget* parent, std::string_view message)
     box.exec();
 }
 
-bool RunModelOperation(QWidget* parent, const std::function<void()>& operation)
-{
-    try {
-        operation();
-        return true;
-    } catch (const gms::ModelError& error) {
-        ShowErrorBox(parent, error.what());
-    } catch (const std::bad_alloc&) {
-        ShowErrorBox(parent, "Недостаточно памяти для этого действия");
-    }
-    return false;
-}
+void ShowOutOfMemoryBox(QWidget* parent) { ShowErrorBox(parent, "Недостаточно памяти для этого действия"); }

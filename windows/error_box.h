@@ -2,10 +2,14 @@
 // to the whole application; the message gets its closing full stop.
 #pragma once
 
+#include "model_error.h"
+
 #include <QString>
 
-#include <functional>
+#include <new>
+#include <optional>
 #include <string_view>
+#include <type_traits>
 
 class QWidget;
 
@@ -14,8 +18,33 @@ inline constexpr const char* ApplicationTitle = "Model";
 
 // Shows the box and waits until it is closed.
 void ShowErrorBox(QWidget* parent, std::string_view message);
+// The box for a model operation that ran out of memory.
+void ShowOutOfMemoryBox(QWidget* parent);
+
+// What RunModelOperation answers for an operation returning R: its result,
+// or nothing when the error box showed; for an operation without a result,
+// whether it returned.
+template <typename R>
+using OperationOutcome = std::conditional_t<std::is_void_v<R>, bool, std::optional<std::remove_cvref_t<R>>>;
 
 // Runs one model operation of an event handler; a failure shows the error box
-// and ends the handler (what the operation had already stored stays).
-// Returns whether the operation succeeded.
-bool RunModelOperation(QWidget* parent, const std::function<void()>& operation);
+// and ends the handler (what the operation had already stored stays):
+//
+//   if (auto result = RunModelOperation(this, [&] { return Compute(); })) Show(*result);
+template <typename Operation>
+OperationOutcome<std::invoke_result_t<Operation&>> RunModelOperation(QWidget* parent, Operation&& operation)
+{
+    try {
+        if constexpr (std::is_void_v<std::invoke_result_t<Operation&>>) {
+            operation();
+            return true;
+        } else {
+            return operation();
+        }
+    } catch (const gms::ModelError& error) {
+        ShowErrorBox(parent, error.what());
+    } catch (const std::bad_alloc&) {
+        ShowOutOfMemoryBox(parent);
+    }
+    return {};
+}

@@ -1,12 +1,14 @@
 #include "string_grid.h"
 
-#include "variable_table.h"
+#include "variable_table_model.h"
 
 #include <QAbstractButton>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -17,82 +19,9 @@ const QColor kFixedColor(160, 160, 164);
 const QColor kOutlineColor(255, 0, 0);
 constexpr int kOutlineWidth = 2;
 
-QString ToQString(const std::string& text) { return QString::fromStdString(text); }
-
-} // namespace
-
-// ---------------------------------------------------------------- model
-
-VariableTableModel::VariableTableModel(gms::TVariableTable& table, QObject* parent)
-    : QAbstractTableModel(parent), table_(table),
-      rows_(std::max(table.RowCount() - 1, 0)), columns_(std::max(table.ColumnCount() - 1, 0))
-{
-}
-
-int VariableTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
-
-int VariableTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
-
-QVariant VariableTableModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-    return ToQString(table_.Cell(index.column() + 1, index.row() + 1));
-}
-
-bool VariableTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
-    if (!index.isValid() || role != Qt::EditRole) return false;
-    const std::string text = value.toString().toStdString();
-    if (table_.Cell(index.column() + 1, index.row() + 1) == text) return true;
-    table_.SetCell(index.column() + 1, index.row() + 1, text);
-    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
-    return true;
-}
-
-QVariant VariableTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (role != Qt::DisplayRole) return {};
-    return orientation == Qt::Horizontal ? ToQString(table_.Cell(section + 1, 0))
-                                         : ToQString(table_.Cell(0, section + 1));
-}
-
-Qt::ItemFlags VariableTableModel::flags(const QModelIndex& index) const
-{
-    if (!index.isValid()) return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
-}
-
-QString VariableTableModel::CornerText() const { return ToQString(table_.Cell(0, 0)); }
-
-void VariableTableModel::Refresh()
-{
-    const int rows = std::max(table_.RowCount() - 1, 0);
-    const int columns = std::max(table_.ColumnCount() - 1, 0);
-    if (columns > columns_) {
-        beginInsertColumns({}, columns_, columns - 1);
-        columns_ = columns;
-        endInsertColumns();
-    } else if (columns < columns_) {
-        beginRemoveColumns({}, columns, columns_ - 1);
-        columns_ = columns;
-        endRemoveColumns();
-    }
-    if (rows > rows_) {
-        beginInsertRows({}, rows_, rows - 1);
-        rows_ = rows;
-        endInsertRows();
-    } else if (rows < rows_) {
-        beginRemoveRows({}, rows, rows_ - 1);
-        rows_ = rows;
-        endRemoveRows();
-    }
-    if (rows_ > 0 && columns_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
-    if (columns_ > 0) emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
-    if (rows_ > 0) emit headerDataChanged(Qt::Vertical, 0, rows_ - 1);
-}
-
 // ---------------------------------------------------------------- fixed cells
 
+// Paints a fixed cell: grey face, raised edge, text 2 pixels in from the top left.
 void PaintFixedCell(QPainter& painter, const QRect& rect, const QString& text, const QFont& font)
 {
     painter.save();
@@ -113,6 +42,16 @@ void PaintFixedCell(QPainter& painter, const QRect& rect, const QString& text, c
     painter.drawText(face.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     painter.restore();
 }
+
+// The fixed header row or column: grey cells with a raised edge.
+class FixedHeader : public QHeaderView {
+public:
+    explicit FixedHeader(Qt::Orientation orientation, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+};
 
 FixedHeader::FixedHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent)
 {
@@ -146,6 +85,23 @@ void FixedHeader::paintSection(QPainter* painter, const QRect& rect, int logical
 }
 
 // ---------------------------------------------------------------- cells
+
+// The value cells: single-line text 2 pixels in from the top left, selection
+// colours except on the focused current cell, a frameless line editor that
+// writes every change at once.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+};
 
 void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -191,11 +147,32 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     return editor;
 }
 
+// Return and Enter in an open editor commit and close it at once. The base
+// class queues that for Return (so that an editor may fix up its input
+// first, which a line edit without a validator never needs); a Tab or another
+// Return that arrives before the queued call has closed the editor already,
+// and the queued commit then reaches the view for an editor it no longer has.
+bool CellDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* editor = qobject_cast<QLineEdit*>(object);
+        if (editor && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
 void CellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                         const QModelIndex& /*index*/) const
 {
     editor->setGeometry(option.rect.adjusted(0, 0, -1, -1));
 }
+
+} // namespace
 
 // ---------------------------------------------------------------- outline overlay
 
@@ -326,7 +303,7 @@ QLineEdit* StringGrid::Editor() const
                                                                 : viewport()->findChild<QLineEdit*>());
 }
 
-void StringGrid::CloseEditor()
+void StringGrid::CommitAndCloseEditor()
 {
     if (state() != EditingState) return;
     if (QLineEdit* editor = Editor()) {

@@ -1,8 +1,18 @@
-// Helpers for driving the real windows in tests: finding controls by name
-// and answering the application's error box.
+// Helpers for driving the real windows in tests: finding controls by name,
+// answering the application's error box, and one fixture for a training
+// window on a fresh model state.
 #pragma once
 
+#include "Unit2.h"
+#include "app_look.h"
+#include "error_box.h"
+#include "spin_edit.h"
+#include "string_grid.h"
+
 #include <QApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -10,6 +20,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 struct SeenBox {
     bool shown = false;
@@ -53,3 +64,69 @@ inline void Click(const QObject* window, const char* buttonName)
 {
     QTest::mouseClick(Control<QPushButton>(window, buttonName), Qt::LeftButton);
 }
+
+// The program's look and title, and the Russian locale the texts are written for.
+inline void SetUpTestApplication()
+{
+    SetUpApplicationLook(*qApp);
+    QApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+}
+
+// The x and y fields of a training window.
+inline void SetSizes(const QObject* training, const QString& x, const QString& y)
+{
+    Control<QLineEdit>(training, "Edit1")->setText(x);
+    Control<QLineEdit>(training, "Edit2")->setText(y);
+}
+
+// Types the text into the strategy-size field of a training window.
+inline void SetSpin(const QObject* training, const QString& text)
+{
+    Control<SpinEdit>(training, "SpinEdit1")->findChild<QLineEdit*>()->setText(text);
+}
+
+// The four steps on the fields as they are, with k strategy columns.
+inline void RunSteps(const QObject* training, int k)
+{
+    Click(training, "Button1");
+    Click(training, "Button8");
+    SetSpin(training, QString::number(k));
+    Click(training, "Button4");
+    Click(training, "Button2");
+}
+
+// The worked example: a 5 x 5 table, filled, strategies of two columns, computed.
+inline void RunWorkedExample(const QObject* training)
+{
+    SetSizes(training, QStringLiteral("5"), QStringLiteral("5"));
+    RunSteps(training, 2);
+}
+
+// A training window on a fresh model state, shown at its designed size.
+// Test classes derive from it (after QObject) and call OpenWindow() in init().
+class TrainingWindowFixture {
+protected:
+    gms::TModelState state_;
+    gms::RandomState random_;
+    std::unique_ptr<Tmodel> window_;
+
+    // Opens a new window on a fresh state; false when it was not shown.
+    [[nodiscard]] bool OpenWindow()
+    {
+        window_.reset();
+        state_ = {};
+        random_ = {};
+        window_ = std::make_unique<Tmodel>(state_, random_);
+        window_->resize(895, 568);
+        window_->show();
+        return QTest::qWaitForWindowExposed(window_.get());
+    }
+
+    StringGrid* Grid() const { return Control<StringGrid>(window_.get(), "StringGrid1"); }
+    QListView* List() const { return Control<QListView>(window_.get(), "ListBox1"); }
+    SpinEdit* Spin() const { return Control<SpinEdit>(window_.get(), "SpinEdit1"); }
+    QLineEdit* SpinLine() const { return Spin()->findChild<QLineEdit*>(); }
+    QLineEdit* Edit(const char* name) const { return Control<QLineEdit>(window_.get(), name); }
+    QString Cell(int column, int row) const { return QString::fromStdString(window_->Table().Cell(column, row)); }
+};

@@ -3,10 +3,9 @@
 #include "Unit1.h"
 #include "Unit3.h"
 #include "Unit5.h"
-#include "app_look.h"
-#include "error_box.h"
 
-#include <QAbstractSpinBox>
+#include "gui_helpers.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -26,19 +25,12 @@ void Save(QWidget* widget, const QString& folder, const QString& name)
     widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
-void Press(QWidget* window, const char* name)
-{
-    window->findChild<QPushButton*>(QString::fromLatin1(name))->click();
-    QApplication::processEvents();
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    SetUpApplicationLook(app);
-    QApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
+    SetUpTestApplication();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
 
@@ -57,20 +49,11 @@ int main(int argc, char* argv[])
     form.findChild<QAction*>(QStringLiteral("N6"))->trigger();
     Tmodel* training = form.TrainingWindow();
     Save(&form, folder, QStringLiteral("training_new"));
-    Press(training, "Button1");
-    Press(training, "Button8");
-    training->findChild<QAbstractSpinBox*>(QStringLiteral("SpinEdit1"))->findChild<QLineEdit*>()->setText(QStringLiteral("2"));
-    Press(training, "Button4");
-    Press(training, "Button2");
+    RunWorkedExample(training);
     Save(&form, folder, QStringLiteral("training_example"));
 
-    training->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("12"));
-    training->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("12"));
-    Press(training, "Button1");
-    Press(training, "Button8");
-    training->findChild<QAbstractSpinBox*>(QStringLiteral("SpinEdit1"))->findChild<QLineEdit*>()->setText(QStringLiteral("3"));
-    Press(training, "Button4");
-    Press(training, "Button2");
+    SetSizes(training, QStringLiteral("12"), QStringLiteral("12"));
+    RunSteps(training, 3);
     Save(&form, folder, QStringLiteral("training_12x12"));
 
     auto* menuBar = form.findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
@@ -89,8 +72,8 @@ int main(int argc, char* argv[])
             box->button(QMessageBox::Ok)->click();
         }
     });
-    training->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("abc"));
-    Press(training, "Button1");
+    SetSizes(training, QStringLiteral("abc"), QStringLiteral("5"));
+    Click(training, "Button1");
 
     form.findChild<QAction*>(QStringLiteral("N3"))->trigger();
     Save(form.AboutWindow(), folder, QStringLiteral("about"));

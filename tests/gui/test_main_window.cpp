@@ -1,11 +1,7 @@
 // The main window driven through its menu commands.
 #include "Unit1.h"
-#include "Unit2.h"
 #include "Unit5.h"
-#include "app_look.h"
-#include "error_box.h"
 #include "menu_style.h"
-#include "string_grid.h"
 
 #include "gui_helpers.h"
 
@@ -32,11 +28,7 @@ private:
     QMdiArea* Area() const { return Control<QMdiArea>(form_.get(), "MdiArea"); }
 
 private slots:
-    void initTestCase()
-    {
-        SetUpApplicationLook(*qApp);
-        QApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
-    }
+    void initTestCase() { SetUpTestApplication(); }
 
     void init()
     {

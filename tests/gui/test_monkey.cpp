@@ -6,13 +6,8 @@
 //
 // GMS_MONKEY_SEED=<n> repeats a run, GMS_MONKEY_ACTIONS=<n> sets its length,
 // GMS_MONKEY_VERBOSE=1 prints every action as it is done.
-#include "Unit2.h"
-#include "app_look.h"
-#include "error_box.h"
 #include "evaluation.h"
 #include "number_text.h"
-#include "spin_edit.h"
-#include "string_grid.h"
 
 #include "../reference_evaluation.h"
 #include "gui_helpers.h"
@@ -51,13 +46,10 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 } // namespace
 
-class MonkeyTest : public QObject {
+class MonkeyTest : public QObject, TrainingWindowFixture {
     Q_OBJECT
 
 private:
-    gms::TModelState state_;
-    gms::RandomState random_;
-    std::unique_ptr<Tmodel> window_;
     std::mt19937_64 prng_;
     std::deque<QString> log_; // the latest actions, shown when a check fails
     int action_ = 0;
@@ -120,12 +112,6 @@ private:
 
     // ------------------------------------------------------------ controls
 
-    StringGrid* Grid() const { return Control<StringGrid>(window_.get(), "StringGrid1"); }
-    QListView* List() const { return Control<QListView>(window_.get(), "ListBox1"); }
-    SpinEdit* Spin() const { return Control<SpinEdit>(window_.get(), "SpinEdit1"); }
-    QLineEdit* SpinLine() const { return Spin()->findChild<QLineEdit*>(); }
-    QLineEdit* Edit(const char* name) const { return Control<QLineEdit>(window_.get(), name); }
-    QString Cell(int column, int row) const { return Q(window_->Table().Cell(column, row)); }
 
     // Makes the window the active one, so that focus changes deliver their events.
     void Activate()
@@ -617,12 +603,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        SetUpApplicationLook(*qApp);
-        QApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    }
+    void initTestCase() { SetUpTestApplication(); }
 
     void randomActionsKeepTheMarkedOptimumRight()
     {
@@ -635,10 +616,7 @@ private slots:
         QTest::failOnWarning(QRegularExpression(QStringLiteral("editing failed|does not belong to this view")));
         verbose_ = EnvironmentNumber("GMS_MONKEY_VERBOSE", 0) != 0;
 
-        window_ = std::make_unique<Tmodel>(state_, random_);
-        window_->resize(895, 568);
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QVERIFY(OpenWindow());
         Activate();
         QCOMPARE(window_->DecimalSeparator(), std::string(","));
 

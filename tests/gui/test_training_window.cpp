@@ -1,11 +1,6 @@
 // The training window driven through its controls.
-#include "Unit2.h"
-#include "app_look.h"
-#include "error_box.h"
-#include "spin_edit.h"
-#include "string_grid.h"
-
 #include "gui_helpers.h"
+#include "variable_table_model.h"
 
 #include <QAbstractItemModel>
 #include <QLineEdit>
@@ -17,35 +12,10 @@
 
 #include <memory>
 
-class TrainingWindowTest : public QObject {
+class TrainingWindowTest : public QObject, TrainingWindowFixture {
     Q_OBJECT
 
 private:
-    gms::TModelState state_;
-    gms::RandomState random_;
-    std::unique_ptr<Tmodel> window_;
-
-    StringGrid* Grid() const { return Control<StringGrid>(window_.get(), "StringGrid1"); }
-    QListView* List() const { return Control<QListView>(window_.get(), "ListBox1"); }
-    SpinEdit* Spin() const { return Control<SpinEdit>(window_.get(), "SpinEdit1"); }
-    QLineEdit* SpinLine() const { return Spin()->findChild<QLineEdit*>(); }
-    QString Cell(int column, int row) const { return QString::fromStdString(window_->Table().Cell(column, row)); }
-
-    void SetSpin(const QString& text)
-    {
-        SpinLine()->setText(text);
-    }
-
-    // The worked example: form, fill, two columns, strategies, example.
-    void RunWorkedExample()
-    {
-        Click(window_.get(), "Button1");
-        Click(window_.get(), "Button8");
-        SetSpin(QStringLiteral("2"));
-        Click(window_.get(), "Button4");
-        Click(window_.get(), "Button2");
-    }
-
     // Red pixels of the grid's picture, in grid coordinates.
     QList<QPoint> RedPixels() const
     {
@@ -58,23 +28,8 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        SetUpApplicationLook(*qApp);
-        QApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    }
-
-    void init()
-    {
-        state_ = {};
-        random_ = {};
-        window_ = std::make_unique<Tmodel>(state_, random_);
-        window_->resize(895, 568);
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    }
-
+    void initTestCase() { SetUpTestApplication(); }
+    void init() { QVERIFY(OpenWindow()); }
     void cleanup() { window_.reset(); }
 
     void startsEmptyWithTheDesignedFields()
@@ -94,7 +49,7 @@ private slots:
 
     void workedExampleMarksStrategyTwoFour()
     {
-        RunWorkedExample();
+        RunWorkedExample(window_.get());
         QCOMPARE(List()->model()->rowCount(), 10);
         QCOMPARE(List()->currentIndex().row(), 5);
         QVERIFY(List()->selectionModel()->isSelected(List()->currentIndex()));
@@ -112,7 +67,7 @@ private slots:
 
     void outlinesFrameColumnsTwoAndFourDownToRowFive()
     {
-        RunWorkedExample();
+        RunWorkedExample(window_.get());
         // Fixed column 51 pixels, then columns of 51, 48, 51, 51 pixels; the header row and rows of 25.
         const int f = Grid()->frameWidth();
         const QRect y2(f + 51 + 51, f, 48, 25 * 6);
@@ -194,7 +149,7 @@ private slots:
 
     void clearThenEvaluateSelectsNoLine()
     {
-        RunWorkedExample();
+        RunWorkedExample(window_.get());
         Click(window_.get(), "Button6");
         QCOMPARE(List()->model()->rowCount(), 0);
         QCOMPARE(Cell(6, 0), QStringLiteral("F(X,y)"));
@@ -315,7 +270,7 @@ private slots:
     void theListShows29999LinesOfTheLargestEnumeration()
     {
         Control<QLineEdit>(window_.get(), "Edit2")->setText(QStringLiteral("35"));
-        SetSpin(QStringLiteral("10"));
+        SetSpin(window_.get(), QStringLiteral("10"));
         Click(window_.get(), "Button4");
         QCOMPARE(List()->model()->rowCount(), 29999);
         QCOMPARE(List()->model()->index(0, 0).data().toString(), QStringLiteral(" 1  2  3  4  5  6  7  8  9  10 "));
@@ -323,6 +278,35 @@ private slots:
         List()->scrollToBottom();
         QApplication::processEvents();
         QVERIFY(List()->model()->index(29998, 0).data().toString().startsWith(QLatin1Char(' ')));
+    }
+
+    void theTableAdapterShowsTheTableAlsoAfterAFailedOperation()
+    {
+        VariableTableModel adapter;
+        QSignalSpy applied(&adapter, &VariableTableModel::OperationApplied);
+        QSignalSpy changed(&adapter, &VariableTableModel::TableChanged);
+        QVERIFY_THROWS_EXCEPTION(gms::ModelError, adapter.Apply([](gms::TVariableTable& table) {
+            table.SetColumnCount(9);
+            table.SetCell(8, 1, "half done");
+            throw gms::ModelError("failed");
+        }));
+        QCOMPARE(adapter.columnCount(), 8);
+        QCOMPARE(adapter.index(0, 7).data().toString(), QStringLiteral("half done"));
+        QCOMPARE(applied.count(), 0);
+        QCOMPARE(changed.count(), 1);
+
+        QCOMPARE(adapter.Apply([](gms::TVariableTable& table) {
+            table.SetRowCount(3);
+            return table.RowCount();
+        }), 3);
+        QCOMPARE(adapter.rowCount(), 2);
+        QCOMPARE(applied.count(), 1);
+        QCOMPARE(changed.count(), 2);
+
+        QVERIFY(adapter.setData(adapter.index(1, 1), QStringLiteral("7"), Qt::EditRole));
+        QCOMPARE(adapter.Table().Cell(2, 2), std::string("7"));
+        QCOMPARE(applied.count(), 1);
+        QCOMPARE(changed.count(), 3);
     }
 
     void closingEmitsClosed()
