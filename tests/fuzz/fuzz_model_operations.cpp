@@ -30,7 +30,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <numeric>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -81,21 +80,6 @@ bool TooLarge(std::string_view text)
 {
     const auto value = gms::testing::ReadInteger(text);
     return value && *value > kMaxFormedSide && *value <= kLargestFormSide;
-}
-
-// C(m, k), or nothing when it does not fit 64 bits; 0 when there is no strategy.
-std::optional<std::uint64_t> Binomial(int m, int k)
-{
-    if (m < 1 || k < 1 || k > m) return 0;
-    std::uint64_t count = 1; // C(m, i) after step i
-    for (int i = 0; i < k; ++i) {
-        // C(m, i + 1) = C(m, i) * (m - i) / (i + 1), kept exact by cancelling first.
-        const std::uint64_t divisor = static_cast<std::uint64_t>(i + 1);
-        const std::uint64_t common = std::gcd(count, divisor);
-        const std::uint64_t factor = static_cast<std::uint64_t>(m - i) / (divisor / common);
-        if (__builtin_mul_overflow(count / common, factor, &count)) return std::nullopt;
-    }
-    return count;
 }
 
 // The texts of the cells 0..kImageSide - 1 in both directions and the counts.
@@ -300,7 +284,7 @@ private:
         const std::string texts = std::string(x) + "|" + std::string(y) + "|" + std::to_string(k);
         const auto n = gms::testing::ReadInteger(x);
         const auto m = gms::testing::ReadInteger(y);
-        const std::optional<std::uint64_t> count = m ? Binomial(*m, k) : std::nullopt;
+        const std::optional<std::uint64_t> count = m ? gms::reference::StrategyCount(*m, k) : std::nullopt;
         std::string refusal;
         try {
             (void)gms::BuildStrategies(state_, x, y, k);
