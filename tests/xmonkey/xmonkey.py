@@ -481,10 +481,13 @@ class Monkey:
         self.settle(0.5)
         self.click("first cell", self.origin[0] + CONTROLS["StringGrid1"][0][0] + 2 + CELL_W + 20,
                    self.origin[1] + CONTROLS["StringGrid1"][0][1] + 2 + CELL_H + 10)
+        # Each value closed by a key burst that moves on to the next cell
+        # (Return or Enter then Tab with no delay closes the editor and opens the next).
+        endings = itertools.cycle([["Return", "Tab"], ["KP_Enter", "Tab"], ["Tab"]])
         for row in table:
             for value in row:
                 self.type("grid", str(value))
-                self.keys("grid", ["Tab"])
+                self.keys("grid", next(endings), 0)
         self.click("SpinEdit1 text", *self.at("SpinEdit1", 0.3, 0.5))
         self.keys("SpinEdit1", ["ctrl+a"], 0)
         self.type("SpinEdit1", str(k))
