@@ -156,6 +156,7 @@ class Monkey:
         self.layout = "us"
         self.counts = collections.Counter()
         self.menu_cache = {}
+        self.moved = True
 
     # ------------------------------------------------ logging
 
@@ -199,10 +200,14 @@ class Monkey:
         return (self.origin[0] + left + int(fx * (w - 1)), self.origin[1] + top + int(fy * (h - 1)))
 
     def click(self, what, x, y, button=1, repeat=1):
+        if not what.startswith(("cell", "Button", "Edit", "SpinEdit1", "ListBox1")):
+            self.moved = True  # windows may have opened, closed or moved
         self.do("click %s at %d,%d%s" % (what, x, y, "" if repeat == 1 else " x%d" % repeat),
                 "mousemove", x, y, "click", "--repeat", repeat, "--delay", 60, button)
 
     def keys(self, what, keys, delay=12):
+        if what.startswith(("close", "menu")):
+            self.moved = True
         self.do("keys %s (delay %d): %s" % (what, delay, " ".join(keys)), "key", "--delay", delay, *keys)
 
     def type(self, what, text):
@@ -435,7 +440,10 @@ class Monkey:
                            env=self.x.env, check=False)
         self.check_alive()
         self.dismiss_error_boxes()
-        self.calibrate()
+        # Finding the training window takes a screenshot: only after actions that may have moved it.
+        if self.moved or self.origin is None:
+            self.calibrate()
+            self.moved = False
 
     # ------------------------------------------------ the final worked example
 
