@@ -413,10 +413,15 @@ class Monkey:
             self.click("restore the training window", *self.menubar_button(1))
         elif choice == 2:
             self.click("close the training window", *self.menubar_button(2))
-        elif choice == 3:
-            self.keys("close the training window", ["ctrl+F4"], 0)
-        elif choice == 4:
-            self.keys("close the training window", ["ctrl+w"], 0)
+        elif choice in (3, 4):
+            # How often each shortcut closed an open training window shows in the summary.
+            key = "ctrl+F4" if choice == 3 else "ctrl+w"
+            editing = self.origin is not None
+            self.keys("close the training window", [key], 0)
+            if editing:
+                self.settle(0.3)
+                self.calibrate()
+                self.counts["%s %s" % (key, "closed" if self.origin is None else "left open")] += 1
         elif choice == 5:
             self.restore_minimised()
         else:
@@ -524,12 +529,13 @@ class Monkey:
         highlighted = [ly - 6 + i for i, c in enumerate(column) if c is not None and c[2] > 150 and c[0] < 120]
         # Each band of highlighted rows is one line; its first row tells which.
         marked = {round((y - top) / LIST_LINE) for i, y in enumerate(highlighted) if i == 0 or highlighted[i - 1] != y - 1}
-        # The red outlines: the bottom edge of each outlined column, below the last value row.
+        # The red outlines: the top or bottom edge of an outlined column crosses its middle
+        # (where exactly depends on scrolling; no other red is drawn in the grid).
         gx, gy = (self.origin[0] + CONTROLS["StringGrid1"][0][0] + 2, self.origin[1] + CONTROLS["StringGrid1"][0][1] + 2)
         outlined = []
         for c in range(1, columns + 1):
             x = gx + CELL_W * c + CELL_W // 2
-            if any(image.pixel(x, gy + CELL_H * (rows + 1) + dy) == RED for dy in range(-4, 5)):
+            if any(image.pixel(x, y) == RED for y in range(gy - 3, gy + CONTROLS["StringGrid1"][1][1])):
                 outlined.append(c)
         self.log("read back: list lines %s, outlined columns %s" % (sorted(marked), outlined))
         if tuple(outlined) != expected:
