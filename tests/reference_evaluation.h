@@ -8,6 +8,8 @@
 #include "variable_table.h"
 
 #include <cstdint>
+#include <numeric>
+#include <optional>
 #include <vector>
 
 namespace gms::reference {
@@ -18,6 +20,22 @@ struct Evaluation {
     std::vector<long double> m;      // row values of strategy B
     std::vector<long double> values; // values[s - 1] for every strategy s
 };
+
+// The number of strategies, C(m, k), or nothing when it does not fit 64 bits;
+// 0 when there is no strategy (k < 1, m < 1 or k > m).
+inline std::optional<std::uint64_t> StrategyCount(int m, int k)
+{
+    if (m < 1 || k < 1 || k > m) return 0;
+    std::uint64_t count = 1; // C(m, i) after step i
+    for (int i = 0; i < k; ++i) {
+        // C(m, i + 1) = C(m, i) * (m - i) / (i + 1), kept exact by cancelling first.
+        const std::uint64_t divisor = static_cast<std::uint64_t>(i + 1);
+        const std::uint64_t common = std::gcd(count, divisor);
+        const std::uint64_t factor = static_cast<std::uint64_t>(m - i) / (divisor / common);
+        if (__builtin_mul_overflow(count / common, factor, &count)) return std::nullopt;
+    }
+    return count;
+}
 
 // All strategies of size k over columns 1..m, in lexicographic order, by the recursion over positions.
 inline void Enumerate(int m, int k, int position, std::vector<int>& current, std::vector<int>& out)

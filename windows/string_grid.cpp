@@ -102,6 +102,9 @@ public:
                           const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
 };
 
 void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -154,6 +157,25 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     connect(editor, &QLineEdit::textEdited, this, [this, editor] { emit const_cast<CellDelegate*>(this)->commitData(editor); });
     Q_UNUSED(index);
     return editor;
+}
+
+// Return and Enter in an open editor commit and close it at once. The base
+// class queues that for Return (so that an editor may fix up its input
+// first, which a line edit without a validator never needs); a Tab or another
+// Return that arrives before the queued call has closed the editor already,
+// and the queued commit then reaches the view for an editor it no longer has.
+bool CellDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* editor = qobject_cast<QLineEdit*>(object);
+        if (editor && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void CellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

@@ -4,7 +4,12 @@
 // After each evaluation the result is checked: against the straightforward
 // evaluation of every strategy when there are few enough strategies, else
 // against the guaranteed results of the chosen and of some other strategies.
-// A refused evaluation must leave the table and the state as they were.
+// Whether an operation must be refused is decided apart from the model: the
+// texts by the tests' own reader (text_reader.h), the sizes and the strategy
+// count by the session's own record of what the operations were given. A
+// refused operation must leave the table (and, for the evaluation, the state)
+// as it was. Forming, clearing and filling are checked cell by cell against
+// what they must write, the fill with its own copy of the generator.
 //
 // Input: one operation per line, fields separated by '|':
 //   F|x|y       "Сформировать таблицу" with the texts x and y
@@ -20,6 +25,7 @@
 #include "number_text.h"
 #include "reference_evaluation.h"
 #include "strategies.h"
+#include "text_reader.h"
 #include "variable_table.h"
 
 #include <algorithm>
@@ -42,6 +48,13 @@ constexpr int kMaxOperations = 64;
 constexpr int kMaxEvaluations = 8;
 // Tables are formed up to this size only, so that no input allocates a huge table.
 constexpr int kMaxFormedSide = 40;
+// Cells are typed up to column and row 60; an evaluation adds one column and row.
+constexpr int kCellLimit = 60;
+// The region of cells compared before and after an operation.
+constexpr int kImageSide = kCellLimit + 4;
+// The sizes FormTable and the evaluation accept.
+constexpr int kLargestFormSide = 1000;
+constexpr int kLargestEvaluatedSide = 35;
 
 std::vector<std::string_view> Split(std::string_view line)
 {
@@ -65,8 +78,38 @@ std::optional<int> SmallNumber(std::string_view text, int least, int most)
 // A size text the model would accept but that forms a table larger than the fuzzing allows.
 bool TooLarge(std::string_view text)
 {
-    const auto value = gms::fuzz::Try<std::int32_t>([&] { return gms::ParseInteger(text); });
-    return value.ok && value.value > kMaxFormedSide && value.value <= gms::MaxFormSide;
+    const auto value = gms::testing::ReadInteger(text);
+    return value && *value > kMaxFormedSide && *value <= kLargestFormSide;
+}
+
+// The texts of the cells 0..kImageSide - 1 in both directions and the counts.
+struct TableImage {
+    int columns = 0;
+    int rows = 0;
+    std::vector<std::string> cells;
+
+    explicit TableImage(const gms::TVariableTable& table) : columns(table.ColumnCount()), rows(table.RowCount())
+    {
+        cells.reserve(kImageSide * kImageSide);
+        for (int c = 0; c < kImageSide; ++c)
+            for (int r = 0; r < kImageSide; ++r) cells.push_back(table.Cell(c, r));
+    }
+    std::string& At(int c, int r) { return cells[static_cast<std::size_t>(c * kImageSide + r)]; }
+    bool operator==(const TableImage&) const = default;
+};
+
+// The first cell where two images differ, for the failure message.
+std::string FirstDifference(TableImage expected, TableImage got)
+{
+    if (expected.columns != got.columns || expected.rows != got.rows)
+        return "counts " + std::to_string(got.columns) + "x" + std::to_string(got.rows) + ", expected " +
+               std::to_string(expected.columns) + "x" + std::to_string(expected.rows);
+    for (int c = 0; c < kImageSide; ++c)
+        for (int r = 0; r < kImageSide; ++r)
+            if (expected.At(c, r) != got.At(c, r))
+                return "cell (" + std::to_string(c) + ", " + std::to_string(r) + ") \"" + got.At(c, r) +
+                       "\", expected \"" + expected.At(c, r) + "\"";
+    return "no difference";
 }
 
 std::string Show(long double value) { return gms::FormatNumber(value, "."); }
@@ -88,6 +131,16 @@ struct Snapshot {
         for (int c = 0; c <= M + 1; ++c) written.push_back(table.Cell(c, N + 1));
     }
     bool operator==(const Snapshot&) const = default;
+};
+
+// What the session itself knows of the model state, from the operations'
+// texts as the tests' own reader reads them.
+struct Expected {
+    int N = 0;
+    int M = 0;
+    int strategiesM = 0;
+    int strategiesK = 0;
+    std::uint64_t strategies = 0;
 };
 
 class Session {
@@ -117,19 +170,18 @@ private:
         case 'F':
             if (fields.size() == 3 && !TooLarge(fields[1]) && !TooLarge(fields[2])) Form(fields[1], fields[2]);
             break;
-        case 'A': gms::FillTable(table_, random_); break;
+        case 'A': Fill(); break;
         case 'S':
             if (fields.size() == 4) {
-                const auto c = SmallNumber(fields[1], -2, 60);
-                const auto r = SmallNumber(fields[2], -2, 60);
+                const auto c = SmallNumber(fields[1], -2, kCellLimit);
+                const auto r = SmallNumber(fields[2], -2, kCellLimit);
                 if (c && r) table_.SetCell(*c, *r, std::string(fields[3]));
             }
             break;
-        case 'C': gms::ClearTable(table_); break;
+        case 'C': Clear(); break;
         case 'B':
             if (fields.size() == 4) {
-                if (const auto k = SmallNumber(fields[3], 1, 10))
-                    (void)gms::BuildStrategies(state_, fields[1], fields[2], *k);
+                if (const auto k = SmallNumber(fields[3], 1, 10)) Build(fields[1], fields[2], *k);
             }
             break;
         case 'E':
@@ -139,21 +191,141 @@ private:
         }
     }
 
+    // The model state's sizes must be those the session read from the texts.
+    void CheckSizes(std::string_view after, std::string_view texts) const
+    {
+        if (state_.N != expected_.N || state_.M != expected_.M)
+            Fail("N or M differs from the texts' values", texts,
+                 std::string(after) + ": N=" + std::to_string(state_.N) + " M=" + std::to_string(state_.M) +
+                     ", expected N=" + std::to_string(expected_.N) + " M=" + std::to_string(expected_.M));
+    }
+
     void Form(std::string_view x, std::string_view y)
     {
-        gms::FormTable(table_, state_, x, y);
+        const std::string texts = std::string(x) + "|" + std::string(y);
+        const auto side = [](std::string_view text) -> std::optional<int> {
+            const auto value = gms::testing::ReadInteger(text);
+            if (!value || *value < 1 || *value > kLargestFormSide) return std::nullopt;
+            return *value;
+        };
+        const auto n = side(x);
+        const auto m = side(y);
+        const TableImage before(table_);
+        std::string refusal;
+        try {
+            gms::FormTable(table_, state_, x, y);
+        } catch (const gms::ModelError& error) {
+            refusal = error.what();
+        }
+        // N is stored as soon as x is read, even when y is refused.
+        if (n) expected_.N = *n;
+        if (n && m) expected_.M = *m;
+        CheckSizes("FormTable", texts);
+        if (!n || !m) {
+            if (refusal.empty()) Fail("FormTable accepted a size it must refuse", texts);
+            if (!(TableImage(table_) == before)) Fail("A refused FormTable changed the table", texts, FirstDifference(before, TableImage(table_)));
+            return;
+        }
+        if (!refusal.empty()) Fail("FormTable refused sizes within 1..1000", texts, refusal);
+
+        TableImage expected = before;
+        expected.columns = *m + 1;
+        expected.rows = *n + 1;
+        expected.At(0, 0) = "X\\Y";
+        for (int c = 1; c <= *m; ++c) expected.At(c, 0) = std::to_string(c);
+        for (int r = 1; r <= *n; ++r) expected.At(0, r) = std::to_string(r);
+        for (int c = 1; c <= *m; ++c)
+            for (int r = 1; r <= *n; ++r) expected.At(c, r) = "-";
+        if (!(TableImage(table_) == expected)) Fail("FormTable wrote another table", texts, FirstDifference(expected, TableImage(table_)));
+    }
+
+    // "Очистить всё": every value cell within the counts empty, nothing else changed.
+    void Clear()
+    {
+        TableImage expected(table_);
         const int n = state_.N;
         const int m = state_.M;
-        if (table_.ColumnCount() != m + 1 || table_.RowCount() != n + 1)
-            Fail("FormTable set other counts", std::string(x) + "|" + std::string(y));
-        for (int c = 1; c <= m; ++c)
-            for (int r = 1; r <= n; ++r)
-                if (table_.Cell(c, r) != "-") Fail("FormTable left a value cell without \"-\"", table_.Cell(c, r));
+        for (int c = 1; c < std::min(expected.columns, kImageSide); ++c)
+            for (int r = 1; r < std::min(expected.rows, kImageSide); ++r) expected.At(c, r).clear();
+        gms::ClearTable(table_);
+        if (!(TableImage(table_) == expected)) Fail("ClearTable cleared other cells", "", FirstDifference(expected, TableImage(table_)));
+        if (state_.N != n || state_.M != m) Fail("ClearTable changed N or M", "");
+    }
+
+    // "Заполнить автоматически", against the fill done here with a copy of the generator.
+    void Fill()
+    {
+        TableImage expected(table_);
+        std::uint32_t seed = random_.Seed;
+        const auto draw = [&seed] {
+            seed = seed * 134775813u + 1u;
+            return static_cast<std::uint32_t>((std::uint64_t{seed} * 25u) >> 32);
+        };
+        const int columns = std::min(expected.columns, kImageSide);
+        const int rows = std::min(expected.rows, kImageSide);
+        expected.At(0, 0) = "X\\Y";
+        for (int r = 1; r < rows; ++r) expected.At(0, r) = "X" + std::to_string(r);
+        for (int c = 1; c < columns; ++c) expected.At(c, 0) = "Y" + std::to_string(c);
+        for (int a = 1; a < columns; ++a) {
+            for (int b = 1; b < rows; ++b) {
+                const std::string text = std::to_string(draw());
+                expected.At(a, b) = text;
+                if (b < columns && a < rows) expected.At(b, a) = text;
+            }
+            if (a < rows) expected.At(a, a) = "0";
+        }
+        gms::FillTable(table_, random_);
+        if (!(TableImage(table_) == expected)) Fail("FillTable wrote another table", "", FirstDifference(expected, TableImage(table_)));
+        if (random_.Seed != seed) Fail("FillTable drew another number of times", "");
+    }
+
+    void Build(std::string_view x, std::string_view y, int k)
+    {
+        const std::string texts = std::string(x) + "|" + std::string(y) + "|" + std::to_string(k);
+        const auto n = gms::testing::ReadInteger(x);
+        const auto m = gms::testing::ReadInteger(y);
+        const std::optional<std::uint64_t> count = m ? gms::reference::StrategyCount(*m, k) : std::nullopt;
+        std::string refusal;
+        try {
+            (void)gms::BuildStrategies(state_, x, y, k);
+        } catch (const gms::ModelError& error) {
+            refusal = error.what();
+        }
+        if (n) expected_.N = *n;
+        if (n && m) expected_.M = *m;
+        CheckSizes("BuildStrategies", texts);
+        if (!n || !m || !count) {
+            if (refusal.empty()) Fail("BuildStrategies accepted what it must refuse", texts);
+            return;
+        }
+        if (!refusal.empty()) Fail("BuildStrategies refused integer texts", texts, refusal);
+        expected_.strategiesM = *m;
+        expected_.strategiesK = k;
+        expected_.strategies = *count;
+        if (state_.Strategies.Count() != *count)
+            Fail("The strategy count is not C(M, k)", texts,
+                 std::to_string(state_.Strategies.Count()) + ", expected " + std::to_string(*count));
+        if (state_.Strategies.M() != *m || state_.Strategies.K() != k) Fail("The strategies have another M or k", texts);
+    }
+
+    // The reason the evaluation must be refused, found without the model; empty when it must succeed.
+    std::string DueRefusal() const
+    {
+        if (expected_.strategies == 0) return "no strategies";
+        if (expected_.N < 1 || expected_.N > kLargestEvaluatedSide || expected_.M < 1 || expected_.M > kLargestEvaluatedSide)
+            return "sizes out of range";
+        if (expected_.strategiesM > expected_.M) return "strategies for a wider table";
+        for (int c = 1; c <= expected_.M; ++c)
+            for (int r = 1; r <= expected_.N; ++r)
+                if (!gms::testing::CellReadable(table_.Cell(c, r), ",")) return "cell text \"" + table_.Cell(c, r) + "\"";
+        return {};
     }
 
     void Evaluate()
     {
         const Snapshot before(table_, state_);
+        const TableImage image(table_);
+        const std::string due = DueRefusal();
         // The numbers as the evaluation should read them (only for sizes it accepts:
         // ReadValues itself would allocate any N x M).
         std::optional<gms::TValueMatrix> numbers;
@@ -167,9 +339,12 @@ private:
         try {
             result = gms::EvaluateExample(table_, state_, ",");
         } catch (const gms::ModelError& error) {
-            if (!(Snapshot(table_, state_) == before)) Fail("A refused evaluation changed the table or the state", error.what());
+            if (due.empty()) Fail("EvaluateExample refused a table of numbers", error.what());
+            if (!(Snapshot(table_, state_) == before) || !(TableImage(table_) == image))
+                Fail("A refused evaluation changed the table or the state", error.what());
             return;
         }
+        if (!due.empty()) Fail("EvaluateExample succeeded where it must refuse", due);
         if (!numbers) Fail("EvaluateExample succeeded on numbers that ReadValues refuses", "");
         Verify(*numbers, result);
     }
@@ -185,7 +360,15 @@ private:
 
         if (result.B < 1 || result.B > list.Count()) Fail("EvaluateExample's B is no strategy", sizes);
         if (result.Columns != list.Strategy(result.B)) Fail("EvaluateExample's columns are not strategy B", sizes);
-        if (state_.Values.Size() != list.Count()) Fail("The kept values do not cover every strategy", sizes);
+        // The kept values: one for each of the C(M, k) strategies, the last one
+        // the value of the last columns, nothing beyond.
+        if (state_.Values.Size() != expected_.strategies)
+            Fail("The kept values do not cover every strategy", sizes,
+                 std::to_string(state_.Values.Size()) + " values, expected " + std::to_string(expected_.strategies));
+        std::vector<int> last(static_cast<std::size_t>(k));
+        for (int i = 0; i < k; ++i) last[static_cast<std::size_t>(i)] = list.M() - k + 1 + i;
+        if (state_.Values.At(expected_.strategies) != gms::reference::StrategyValue(numbers, last.data(), k))
+            Fail("The kept value of the last strategy differs", sizes);
         if (result.m.size() != static_cast<std::size_t>(n)) Fail("EvaluateExample's row values miss rows", sizes);
 
         // The row values and the guaranteed result of the chosen columns.
@@ -251,6 +434,7 @@ private:
     gms::TModelState state_;
     gms::RandomState random_;
     gms::RandomState probe_{12345};
+    Expected expected_;
     int evaluations_ = 0;
 };
 

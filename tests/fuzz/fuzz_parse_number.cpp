@@ -5,9 +5,9 @@
 //
 // Input: the first byte chooses the decimal separator ('.' gives ".", 0xD9
 // gives the Arabic "٫", anything else ","), the rest is the text.
-#include "big_number.h"
 #include "fuzz_support.h"
 #include "number_text.h"
+#include "text_reader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,80 +19,12 @@
 
 namespace {
 
-using gms::fuzz::BigNumber;
-using gms::fuzz::CompareDecimalWithBinary;
 using gms::fuzz::Fail;
-
-// Binary exponents of the x87 extended format.
-constexpr std::int64_t kLeastNormalExponent = -16382;   // LDBL_MIN = 2^-16382
-constexpr std::int64_t kLeastSubnormalExponent = -16445; // the smallest subnormal, 2^-16445
-constexpr std::int64_t kOverflowExponent = 16319;       // (2^65 - 1) * 2^16319 = LDBL_MAX + half an ulp
-
-struct DecimalText {
-    bool valid = false;
-    bool negative = false;
-    std::string digits;      // significant digits, no leading or trailing zero; empty for zero
-    std::int64_t power = 0;  // the value is digits * 10^power
-    bool exponentHuge = false;
-    bool exponentNegative = false;
-};
-
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
-
-DecimalText ReadDecimal(std::string_view text, std::string_view separator)
-{
-    DecimalText result;
-    // The blanks around the number go first; whatever is left must be the number.
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return result;
-    const auto last = text.find_last_not_of(' ');
-    std::string_view body = text.substr(first, last - first + 1);
-
-    if (body.front() == '-' || body.front() == '+') {
-        result.negative = body.front() == '-';
-        body.remove_prefix(1);
-    }
-    std::string mantissa;
-    std::int64_t fractionDigits = 0;
-    while (!body.empty() && IsDigit(body.front())) {
-        mantissa += body.front();
-        body.remove_prefix(1);
-    }
-    if (body.starts_with(separator)) {
-        body.remove_prefix(separator.size());
-        while (!body.empty() && IsDigit(body.front())) {
-            mantissa += body.front();
-            ++fractionDigits;
-            body.remove_prefix(1);
-        }
-    }
-    if (mantissa.empty()) return result;
-
-    std::int64_t exponent = 0;
-    if (!body.empty()) {
-        if (body.front() != 'e' && body.front() != 'E') return result;
-        body.remove_prefix(1);
-        if (!body.empty() && (body.front() == '-' || body.front() == '+')) {
-            result.exponentNegative = body.front() == '-';
-            body.remove_prefix(1);
-        }
-        if (body.empty()) return result;
-        for (const char ch : body) {
-            if (!IsDigit(ch)) return result;
-            if (exponent < 100000000) exponent = exponent * 10 + (ch - '0');
-            else result.exponentHuge = true;
-        }
-        if (result.exponentNegative) exponent = -exponent;
-    }
-    result.valid = true;
-
-    const auto lead = mantissa.find_first_not_of('0');
-    if (lead == std::string::npos) return result; // zero
-    const auto tail = mantissa.find_last_not_of('0');
-    result.digits = mantissa.substr(lead, tail - lead + 1);
-    result.power = exponent - fractionDigits + static_cast<std::int64_t>(mantissa.size() - 1 - tail);
-    return result;
-}
+using gms::testing::BigNumber;
+using gms::testing::CompareDecimalWithBinary;
+using gms::testing::DecimalText;
+using gms::testing::kLeastNormalExponent;
+using gms::testing::kLeastSubnormalExponent;
 
 std::string Describe(long double value)
 {
@@ -103,7 +35,7 @@ std::string Describe(long double value)
 
 void Check(std::string_view text, std::string_view separator)
 {
-    const DecimalText decimal = ReadDecimal(text, separator);
+    const DecimalText decimal = gms::testing::ReadDecimal(text, separator);
     const auto got = gms::fuzz::Try<long double>([&] { return gms::ParseNumber(text, separator); });
     const std::string refusal = gms::fuzz::RefusalMessage(text, "floating point");
 
@@ -117,22 +49,15 @@ void Check(std::string_view text, std::string_view separator)
         return;
     }
 
-    // The value lies in [10^(magnitude - 1), 10^magnitude).
-    const std::int64_t magnitude = static_cast<std::int64_t>(decimal.digits.size()) + decimal.power;
-    const bool surelyOverflows = (decimal.exponentHuge && !decimal.exponentNegative) || magnitude > 4933;
-    const bool surelyTiny = (decimal.exponentHuge && decimal.exponentNegative) || magnitude < -4951;
+    const bool surelyTiny = decimal.SurelyTiny();
 
     BigNumber digits;
-    if (!surelyOverflows && !surelyTiny) digits = BigNumber::FromDigits(decimal.digits);
+    if (!decimal.SurelyOverflows() && !surelyTiny) digits = BigNumber::FromDigits(decimal.digits);
     auto compareWith = [&](const BigNumber& c, std::int64_t e2) {
         return CompareDecimalWithBinary(digits, decimal.power, c, e2);
     };
 
-    BigNumber overflowMantissa(~std::uint64_t{0});
-    overflowMantissa.ShiftLeft(1);
-    overflowMantissa.MultiplyAdd(1, 1); // 2^65 - 1
-    const bool overflows = surelyOverflows || (!surelyTiny && compareWith(overflowMantissa, kOverflowExponent) >= 0);
-    if (overflows) {
+    if (gms::testing::BeyondLongDouble(decimal)) {
         if (got.ok) Fail("ParseNumber accepted a value beyond the long double range", text, Describe(got.value));
         if (got.message != refusal) Fail("ParseNumber's message differs", text, got.message);
         return;

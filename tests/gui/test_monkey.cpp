@@ -9,7 +9,8 @@
 #include "evaluation.h"
 #include "number_text.h"
 
-#include "../reference_evaluation.h"
+#include "reference_evaluation.h"
+#include "text_reader.h"
 #include "gui_helpers.h"
 
 #include <QAbstractItemModel>
@@ -135,17 +136,18 @@ private:
         return box.shown;
     }
 
-    // ------------------------------------------------------------ what the model expects
+    // ------------------------------------------------------------ what the texts call for
+    // Decided apart from the model: the tests' own reading of the texts and
+    // the reference's strategy count, so that the two can disagree.
+
+    static constexpr int kLargestFormSide = 1000;
+    static constexpr int kLargestEvaluatedSide = 35;
 
     static bool ParsesAsInteger(const QString& text, int* value = nullptr)
     {
-        try {
-            const int parsed = gms::ParseInteger(text.toStdString());
-            if (value) *value = parsed;
-            return true;
-        } catch (const gms::ModelError&) {
-            return false;
-        }
+        const std::optional<std::int32_t> parsed = gms::testing::ReadInteger(text.toStdString());
+        if (parsed && value) *value = *parsed;
+        return parsed.has_value();
     }
 
     bool FormShouldSucceed() const
@@ -153,7 +155,7 @@ private:
         int x = 0;
         int y = 0;
         return ParsesAsInteger(Edit("Edit1")->text(), &x) && ParsesAsInteger(Edit("Edit2")->text(), &y) && x >= 1
-            && x <= gms::MaxFormSide && y >= 1 && y <= gms::MaxFormSide;
+            && x <= kLargestFormSide && y >= 1 && y <= kLargestFormSide;
     }
 
     bool StrategiesShouldSucceed() const
@@ -161,7 +163,7 @@ private:
         int x = 0;
         int y = 0;
         return ParsesAsInteger(Edit("Edit1")->text(), &x) && ParsesAsInteger(Edit("Edit2")->text(), &y)
-            && gms::StrategyCount(y, Spin()->CheckedValue()).has_value();
+            && gms::reference::StrategyCount(y, Spin()->CheckedValue()).has_value();
     }
 
     // The numbers the evaluation will read, or nothing when it must refuse.
@@ -169,14 +171,14 @@ private:
     {
         const gms::TStrategyList& strategies = state_.Strategies;
         if (strategies.Empty()) return std::nullopt;
-        if (state_.N < 1 || state_.N > gms::MaxTableSide || state_.M < 1 || state_.M > gms::MaxTableSide)
+        if (state_.N < 1 || state_.N > kLargestEvaluatedSide || state_.M < 1 || state_.M > kLargestEvaluatedSide)
             return std::nullopt;
         if (strategies.M() > state_.M) return std::nullopt;
-        try {
-            return gms::ReadValues(window_->Table(), state_, ",");
-        } catch (const gms::ModelError&) {
-            return std::nullopt;
-        }
+        for (int c = 1; c <= state_.M; ++c)
+            for (int r = 1; r <= state_.N; ++r)
+                if (!gms::testing::CellReadable(window_->Table().Cell(c, r), ",")) return std::nullopt;
+        // Every text is a number: their values, as the model reads them.
+        return gms::ReadValues(window_->Table(), state_, ",");
     }
 
     // ------------------------------------------------------------ actions

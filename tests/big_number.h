@@ -1,4 +1,4 @@
-// A small unsigned big integer for the exact checks of the number targets:
+// A small unsigned big integer for the exact checks of number texts:
 // enough to compare a decimal value d * 10^e with a binary one c * 2^f.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace gms::fuzz {
+namespace gms::testing {
 
 class BigNumber {
 public:
@@ -99,4 +99,4 @@ inline int CompareDecimalWithBinary(const BigNumber& d, std::int64_t e10, const 
     return Compare(left, right);
 }
 
-} // namespace gms::fuzz
+} // namespace gms::testing
