@@ -3,10 +3,13 @@
 #include "ui_Unit2.h"
 
 #include "accessibility.h"
+#include "control_keys.h"
 #include "error_box.h"
+#include "palette_contrast.h"
 #include "evaluation.h"
 #include "strategy_list_model.h"
 #include "string_grid.h"
+#include "training_layout.h"
 #include "variable_table_model.h"
 
 #include <QCloseEvent>
@@ -17,8 +20,9 @@
 
 namespace {
 
-// The designed text colours; the other controls keep the palette's.
-void SetDesignedColours(Ui::model& ui)
+// The designed text colours; the other controls keep the palette's. On a dark
+// palette each keeps its hue at a readable lightness.
+void SetDesignedColours(Ui::model& ui, const QPalette& surroundings)
 {
     const QColor maroon(128, 0, 0);
     const QColor blue(0, 0, 255);
@@ -30,12 +34,7 @@ void SetDesignedColours(Ui::model& ui)
         {ui.Edit2, black},         {ui.Button1, black},       {ui.Label4, black},       {ui.SpinEdit1, black},
         {ui.Button4, black},       {ui.Button2, blue},
     };
-    for (const auto& [widget, colour] : colours) {
-        QPalette pal = widget->palette();
-        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-            pal.setColor(role, colour);
-        widget->setPalette(pal);
-    }
+    for (const auto& [widget, colour] : colours) SetTextColour(widget, colour, surroundings);
 }
 
 // What a screen reader announces for the controls without a text of their own.
@@ -56,7 +55,9 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     ui_->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/assets/app_icon.svg")));
     ui_->Bevel1->lower();
-    SetDesignedColours(*ui_);
+    layout_ = new TrainingLayout(this);
+    InstallControlTabKeys(this);
+    SetDesignedColours(*ui_, palette());
 
     // The models are children of the window: the window's own children, the
     // views, are destroyed before them.
@@ -176,5 +177,8 @@ void Tmodel::changeEvent(QEvent* event)
 {
     // The system announces a change of the regional settings.
     if (event->type() == QEvent::LocaleChange) ReadDecimalSeparator();
+    // A new palette, light or dark: the designed colours follow it.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        SetDesignedColours(*ui_, palette());
     QWidget::changeEvent(event);
 }

@@ -17,6 +17,7 @@ class model;
 }
 
 class StrategyListModel;
+class TrainingLayout;
 class VariableTableModel;
 
 class Tmodel : public QWidget {
@@ -27,6 +28,8 @@ public:
 
     [[nodiscard]] const gms::TVariableTable& Table() const;
     [[nodiscard]] const std::string& DecimalSeparator() const { return decimalSeparator_; }
+    // The scrolled, growing arrangement of the controls (and its side column).
+    [[nodiscard]] TrainingLayout* Layout() const { return layout_; }
 
     // Event handlers of the buttons.
     void Button1Click(); // "Сформировать таблицу"
@@ -58,5 +61,6 @@ private:
     gms::RandomState& random_;
     VariableTableModel* tableModel_ = nullptr; // owns the table
     StrategyListModel* listModel_ = nullptr;
+    TrainingLayout* layout_ = nullptr;
     std::string decimalSeparator_ = ",";
 };
