@@ -53,7 +53,12 @@ void SetTextColour(QWidget* control, const QColor& designed, const QPalette& sur
         {QPalette::ButtonText, QPalette::Button},
         {QPalette::Text, QPalette::Base},
     };
-    for (const auto& [text, background] : roles)
-        palette.setColor(text, dark ? ReadableOn(designed, surroundings.color(background)) : designed);
+    // A grey or black has no hue to keep: on a dark palette it is the
+    // palette's own text colour, so that it does not look disabled.
+    const bool achromatic = designed.hslSaturation() == 0;
+    for (const auto& [text, background] : roles) {
+        const QColor wanted = dark && achromatic ? surroundings.color(text) : designed;
+        palette.setColor(text, dark ? ReadableOn(wanted, surroundings.color(background)) : designed);
+    }
     control->setPalette(palette);
 }

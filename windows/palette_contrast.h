@@ -25,5 +25,7 @@ inline constexpr double ReadableContrast = 4.5;
 // Gives the control a designed text colour for its window, button and edit
 // texts. On a light palette the colour stays as designed; on a dark one each
 // text role gets the readable colour of that hue against the background role
-// it is drawn on, taken from `surroundings` (the palette the control inherits).
+// it is drawn on, taken from `surroundings` (the palette the control inherits);
+// a designed black or grey, having no hue, takes the palette's own text colour
+// there (made readable the same way).
 void SetTextColour(QWidget* control, const QColor& designed, const QPalette& surroundings);

@@ -30,27 +30,6 @@ const char* const kControls[] = {
     "StaticText12", "StaticText13",
 };
 
-// A dark palette of the kind desktops offer.
-QPalette DarkPalette()
-{
-    QPalette p;
-    const QColor window(53, 53, 53), base(35, 35, 35), text(230, 230, 230);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, window);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, window);
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    p.setColor(QPalette::HighlightedText, Qt::black);
-    p.setColor(QPalette::Dark, QColor(35, 35, 35));
-    p.setColor(QPalette::Mid, QColor(44, 44, 44));
-    p.setColor(QPalette::Light, QColor(80, 80, 80));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
-    return p;
-}
-
 // The designed colours of the coloured texts.
 struct DesignedColour {
     const char* name;
@@ -360,6 +339,9 @@ private slots:
             const QColor colour = control->palette().color(TextRoles(control).first);
             if (!dark) {
                 QCOMPARE(colour, designed.colour);
+            } else if (designed.colour.hslSaturation() == 0) {
+                // Black has no hue to keep: it becomes the palette's text colour.
+                QCOMPARE(colour, DarkPalette().color(TextRoles(control).first));
             } else {
                 QVERIFY2(colour != designed.colour, designed.name);
                 QCOMPARE(colour.hslHue(), designed.colour.hslHue());
