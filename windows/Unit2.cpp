@@ -178,7 +178,10 @@ void Tmodel::changeEvent(QEvent* event)
     // The system announces a change of the regional settings.
     if (event->type() == QEvent::LocaleChange) ReadDecimalSeparator();
     // A new palette, light or dark: the designed colours follow it.
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
         SetDesignedColours(*ui_, palette());
+        // A style sheet fixes a control's colours when it is applied: apply the list's again.
+        ui_->ListBox1->setStyleSheet(ui_->ListBox1->styleSheet());
+    }
     QWidget::changeEvent(event);
 }

@@ -98,6 +98,17 @@ private:
         }
     }
 
+    // Shows the main window maximised and active with its training window open.
+    [[nodiscard]] static bool OpenInMainWindow(TForm1& form)
+    {
+        form.showMaximized();
+        if (!QTest::qWaitForWindowExposed(&form)) return false;
+        QApplication::setActiveWindow(&form);
+        if (!QTest::qWaitForWindowActive(&form)) return false;
+        form.N6Click();
+        return form.TrainingWindow() != nullptr;
+    }
+
 private slots:
     void initTestCase() { SetUpTestApplication(); }
     void init() { QVERIFY(OpenWindow()); }
@@ -254,11 +265,7 @@ private slots:
     {
         window_.reset();
         TForm1 form(state_, random_);
-        form.showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QApplication::setActiveWindow(&form);
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        form.N6Click();
+        QVERIFY(OpenInMainWindow(form));
         Tmodel* training = form.TrainingWindow();
         QVERIFY(training);
         auto* grid = Control<StringGrid>(training, "StringGrid1");
@@ -269,6 +276,20 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), grid);
         QCOMPARE(Control<QMdiArea>(&form, "MdiArea")->activeSubWindow(), form.TrainingSubWindow());
+    }
+
+    void ctrlF4ClosesTheTrainingWindow()
+    {
+        window_.reset();
+        TForm1 form(state_, random_);
+        QVERIFY(OpenInMainWindow(form));
+        QPointer<Tmodel> training = form.TrainingWindow();
+        QVERIFY(training);
+        auto* grid = Control<StringGrid>(training, "StringGrid1");
+        grid->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(grid, Qt::Key_F4, Qt::ControlModifier);
+        QTRY_VERIFY(training.isNull());
+        QVERIFY(!form.TrainingWindow());
     }
 
     void theWorkedExampleRunsByKeysAlone()
