@@ -3,13 +3,16 @@
 #include "ui_Unit2.h"
 
 #include "accessibility.h"
+#include "control_keys.h"
 #include "error_box.h"
 #include "grid_commands.h"
+#include "palette_contrast.h"
 #include "evaluation.h"
 #include "solution_panel.h"
 #include "ilp_window.h"
 #include "strategy_list_model.h"
 #include "string_grid.h"
+#include "training_layout.h"
 #include "variable_table_model.h"
 
 #include <QCloseEvent>
@@ -22,9 +25,9 @@
 
 namespace {
 
-// The designed look beyond what the form file says: text colours (the other
-// controls keep the palette's) and a list box showing whole lines only.
-void ApplyDesignedLook(Ui::model& ui)
+// The designed text colours; the other controls keep the palette's. On a dark
+// palette each keeps its hue at a readable lightness.
+void SetDesignedColours(Ui::model& ui, const QPalette& surroundings)
 {
     const QColor maroon(128, 0, 0);
     const QColor blue(0, 0, 255);
@@ -36,14 +39,13 @@ void ApplyDesignedLook(Ui::model& ui)
         {ui.Edit2, black},         {ui.Button1, black},       {ui.Label4, black},       {ui.SpinEdit1, black},
         {ui.Button4, black},       {ui.Button2, blue},
     };
-    for (const auto& [widget, colour] : colours) {
-        QPalette pal = widget->palette();
-        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-            pal.setColor(role, colour);
-        widget->setPalette(pal);
-    }
+    for (const auto& [widget, colour] : colours) SetTextColour(widget, colour, surroundings);
+}
 
-    QListView* list = ui.ListBox1;
+// The list box shows whole lines only: its height is trimmed to a multiple of
+// the line height, plus its frame.
+void TrimToWholeLines(QListView* list)
+{
     list->ensurePolished(); // the frame as the style draws it
     const int frame = 2 * list->frameWidth();
     const int lines = std::max((list->height() - frame) / StrategyListModel::LineHeight, 1);
@@ -68,7 +70,10 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     ui_->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/assets/app_icon.svg")));
     ui_->Bevel1->lower();
-    ApplyDesignedLook(*ui_);
+    TrimToWholeLines(ui_->ListBox1);
+    layout_ = new TrainingLayout(this);
+    InstallControlTabKeys(this);
+    SetDesignedColours(*ui_, palette());
 
     // The models are children of the window: the window's own children, the
     // views, are destroyed before them.
@@ -86,7 +91,8 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     panel_ = new SolutionPanel(this);
     panel_->ShowText(gms::SolutionHintText());
     panel_->ShowInspectionText(gms::InspectPromptText());
-    PlacePanel();
+    // It stands in a column to the right of the designed controls, anchored to the window's right edge.
+    layout_->SetSideColumn(panel_, 400);
     // Like the red outline, the marks and the answer belong to the table they were computed on.
     connect(tableModel_, &VariableTableModel::OperationApplied, this, [this] {
         ui_->StringGrid1->ClearSecondOutline();
@@ -199,20 +205,6 @@ void Tmodel::MarkResult(const gms::TExampleResult& result)
     grid->repaint();
 }
 
-void Tmodel::PlacePanel()
-{
-    // The designed client area is full: the panel stands to its right,
-    // anchored to the window's right edge, over the full height.
-    constexpr int designedWidth = 895;
-    constexpr int margin = 8;
-    constexpr int preferredWidth = 400;
-    constexpr int narrowestWidth = 280;
-    const int room = width() - designedWidth - 2 * margin;
-    const int panelWidth = std::clamp(room, narrowestWidth, preferredWidth);
-    const int left = std::max(designedWidth + margin, width() - margin - panelWidth);
-    panel_->setGeometry(left, margin, panelWidth, std::max(height() - 2 * margin, 0));
-}
-
 void Tmodel::ShowSolution(const gms::TExampleResult& result)
 {
     result_ = result;
@@ -291,12 +283,6 @@ void Tmodel::ShowAnswer()
     grid->scrollTo(corner, QAbstractItemView::EnsureVisible);
 }
 
-void Tmodel::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    PlacePanel();
-}
-
 void Tmodel::closeEvent(QCloseEvent* event)
 {
     FormClose();
@@ -313,5 +299,11 @@ void Tmodel::changeEvent(QEvent* event)
 {
     // The system announces a change of the regional settings.
     if (event->type() == QEvent::LocaleChange) ReadDecimalSeparator();
+    // A new palette, light or dark: the designed colours follow it.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
+        SetDesignedColours(*ui_, palette());
+        // A style sheet fixes a control's colours when it is applied: apply the list's again.
+        ui_->ListBox1->setStyleSheet(ui_->ListBox1->styleSheet());
+    }
     QWidget::changeEvent(event);
 }

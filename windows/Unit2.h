@@ -21,6 +21,7 @@ class model;
 class GridCommands;
 class SolutionPanel;
 class StrategyListModel;
+class TrainingLayout;
 class VariableTableModel;
 
 class Tmodel : public QWidget {
@@ -31,6 +32,8 @@ public:
 
     [[nodiscard]] const gms::TVariableTable& Table() const;
     [[nodiscard]] const std::string& DecimalSeparator() const { return decimalSeparator_; }
+    // The scrolled, growing arrangement of the controls (and its side column).
+    [[nodiscard]] TrainingLayout* Layout() const { return layout_; }
 
     // Event handlers of the buttons.
     void Button1Click(); // "Сформировать таблицу"
@@ -46,7 +49,6 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FormClose();
@@ -58,8 +60,6 @@ private:
     // Marks the optimum in the list and the grid.
     void MarkResult(const gms::TExampleResult& result);
 
-    // The solution panel: a column at the window's right edge, beside the designed area.
-    void PlacePanel();
     // The latest computation explained in the panel, its deciding rows marked in the grid.
     void ShowSolution(const gms::TExampleResult& result);
     // The panel keeps its solution but says it is out of date.
@@ -77,6 +77,7 @@ private:
     VariableTableModel* tableModel_ = nullptr; // owns the table
     StrategyListModel* listModel_ = nullptr;
     GridCommands* commands_ = nullptr; // copy, paste, files, undo
+    TrainingLayout* layout_ = nullptr;
     std::string decimalSeparator_ = ",";
     SolutionPanel* panel_ = nullptr;
     std::optional<gms::TExampleResult> result_;     // of the latest computation in this window

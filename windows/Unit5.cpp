@@ -27,6 +27,9 @@ Tabout::Tabout(QWidget* parent) : QWidget(parent, Qt::Window), ui_(std::make_uni
         QStringLiteral("Лысый лектор в очках и светлом пиджаке указкой показывает на зелёную доску"));
     connect(ui_->Button1, &QPushButton::clicked, this, &Tabout::Button1Click);
     move(293, 289);
+    // Its content is a composition of a fixed size: growing the window would
+    // leave it an island, shrinking it would cut it off.
+    setFixedSize(size());
 }
 
 Tabout::~Tabout() = default;

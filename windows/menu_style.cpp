@@ -1,5 +1,7 @@
 #include "menu_style.h"
 
+#include "palette_contrast.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QStyleFactory>
@@ -11,29 +13,37 @@ QColor Lighten(const QColor& color, int percent)
     return QColor(part(color.red()), part(color.green()), part(color.blue()));
 }
 
-namespace {
-
-struct MenuColors {
-    QColor itemBackground;
-    QColor iconColumn;
-    QColor selection;
-    QColor selectionBorder;
-    QColor menuBar;
-    QColor disabledText;
-    QColor separator;
-    QColor frame;
-    QColor text;
-};
-
-MenuColors ColorsOf(const QPalette& palette)
+MenuColors MenuColorsOf(const QPalette& palette)
 {
+    const bool dark = IsDarkPalette(palette);
+    // Lightening on a light palette; on a dark one, half the amount towards black.
+    auto tint = [dark](const QColor& color, int percent) {
+        if (!dark) return Lighten(color, percent);
+        auto part = [percent](int value) { return value - value * percent / 200; };
+        return QColor(part(color.red()), part(color.green()), part(color.blue()));
+    };
     const QColor face = palette.color(QPalette::Button);
     const QColor shadow = palette.color(QPalette::Dark);
     const QColor highlight = palette.color(QPalette::Highlight);
-    return {Lighten(face, 86), Lighten(face, 16),  Lighten(highlight, 68),
-            highlight,         palette.color(QPalette::Window), Lighten(shadow, 10),
-            Lighten(shadow, 25), face.darker(150), palette.color(QPalette::WindowText)};
+    const QColor text = palette.color(QPalette::WindowText);
+    MenuColors c;
+    c.itemBackground = tint(face, 86);
+    c.iconColumn = tint(face, 16);
+    c.selection = tint(highlight, 68);
+    c.selectionBorder = highlight;
+    c.menuBar = palette.color(QPalette::Window);
+    c.separator = tint(shadow, 25);
+    c.frame = dark ? face.lighter(150) : face.darker(150);
+    c.disabledText = dark ? ReadableOn(palette.color(QPalette::Disabled, QPalette::WindowText), c.itemBackground)
+                          : Lighten(shadow, 10);
+    c.text = ReadableOn(text, c.itemBackground);
+    c.selectedText = ReadableOn(text, c.selection);
+    c.barText = ReadableOn(text, c.menuBar);
+    c.activeBarText = ReadableOn(text, c.iconColumn);
+    return c;
 }
+
+namespace {
 
 // A lighter copy of an icon for items that are not selected.
 QPixmap Lightened(const QPixmap& pixmap)
@@ -101,7 +111,7 @@ void MenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
                               const QWidget* widget) const
 {
     if (element == PE_PanelMenu || element == PE_FrameMenu) {
-        const MenuColors colors = ColorsOf(option->palette);
+        const MenuColors colors = MenuColorsOf(option->palette);
         painter->save();
         if (element == PE_PanelMenu) painter->fillRect(option->rect, colors.itemBackground);
         painter->setPen(colors.frame);
@@ -110,7 +120,7 @@ void MenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
         return;
     }
     if (element == PE_PanelMenuBar) {
-        painter->fillRect(option->rect, ColorsOf(option->palette).menuBar);
+        painter->fillRect(option->rect, MenuColorsOf(option->palette).menuBar);
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -119,7 +129,7 @@ void MenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
 void MenuStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                             const QWidget* widget) const
 {
-    const MenuColors colors = ColorsOf(option->palette);
+    const MenuColors colors = MenuColorsOf(option->palette);
     if (element == CE_MenuBarEmptyArea) {
         painter->fillRect(option->rect, colors.menuBar);
         return;
@@ -141,7 +151,9 @@ void MenuStyle::drawControl(ControlElement element, const QStyleOption* option, 
                 painter->fillRect(QRect(box.right() + 1 + i, box.top() + 2 + i, 1, box.height() - 2 - i), shade);
             }
         }
-        painter->setPen(item->state.testFlag(State_Enabled) ? colors.text : colors.disabledText);
+        painter->setPen(!item->state.testFlag(State_Enabled) ? colors.disabledText
+                        : active                             ? colors.activeBarText
+                                                             : colors.barText);
         painter->setFont(item->font);
         painter->drawText(item->rect.adjusted(0, 0, -3, 0), Qt::AlignCenter | Qt::TextShowMnemonic, item->text);
         painter->restore();
@@ -179,7 +191,7 @@ void MenuStyle::drawControl(ControlElement element, const QStyleOption* option, 
             }
         }
         painter->setFont(item->font);
-        painter->setPen(enabled ? colors.text : colors.disabledText);
+        painter->setPen(!enabled ? colors.disabledText : selected ? colors.selectedText : colors.text);
         const QRect textRect(r.left() + TextLeft, r.top(), r.width() - TextLeft - 4, r.height());
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           QLatin1Char(' ') + item->text);

@@ -103,6 +103,27 @@ inline void RunWorkedExample(const QObject* training)
     RunSteps(training, 2);
 }
 
+// A dark palette of the kind desktops offer.
+inline QPalette DarkPalette()
+{
+    QPalette p;
+    const QColor window(53, 53, 53), base(35, 35, 35), text(230, 230, 230);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    p.setColor(QPalette::Dark, QColor(35, 35, 35));
+    p.setColor(QPalette::Mid, QColor(44, 44, 44));
+    p.setColor(QPalette::Light, QColor(80, 80, 80));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
+    return p;
+}
+
 // A training window on a fresh model state, shown at its designed size.
 // Test classes derive from it (after QObject) and call OpenWindow() in init().
 class TrainingWindowFixture {

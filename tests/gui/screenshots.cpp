@@ -54,6 +54,25 @@ int main(int argc, char* argv[])
     RunWorkedExample(training);
     Save(&form, folder, QStringLiteral("training_example"));
 
+    // The frame on a full-HD screen and at its designed restored size.
+    form.resize(1920, 1080);
+    Save(&form, folder, QStringLiteral("training_1920x1080"));
+    form.resize(788, 545);
+    Save(&form, folder, QStringLiteral("training_788x545"));
+    form.resize(1100, 720);
+
+    // A dark desktop palette, with the menus.
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(DarkPalette());
+    Save(&form, folder, QStringLiteral("training_dark"));
+    auto* learning = form.findChild<QMenu*>(QStringLiteral("N5"));
+    learning->popup(form.mapToGlobal(QPoint(0, 20)));
+    QApplication::processEvents();
+    learning->setActiveAction(learning->actions().constLast());
+    Save(learning, folder, QStringLiteral("menu_dark"));
+    learning->hide();
+    QApplication::setPalette(light);
+
     SetSizes(training, QStringLiteral("12"), QStringLiteral("12"));
     RunSteps(training, 3);
     Save(&form, folder, QStringLiteral("training_12x12"));
