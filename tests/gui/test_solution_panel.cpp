@@ -2,6 +2,7 @@
 // strategy inspected through the list or the field, the answer brought into
 // view, the deciding rows marked and the note after the table changes.
 #include "gui_helpers.h"
+#include "training_layout.h"
 #include "solution_analysis.h"
 #include "variable_table_model.h"
 
@@ -51,7 +52,7 @@ private slots:
     void init()
     {
         QVERIFY(OpenWindow());
-        window_->resize(1300, 700);
+        window_->resize(1400, 700);
         QApplication::processEvents();
     }
     void cleanup() { window_.reset(); }
@@ -62,16 +63,16 @@ private slots:
         QVERIFY(Panel()->isVisible());
         const QRect place = Panel()->geometry();
         QVERIFY2(place.left() >= 895, qPrintable(QString::number(place.left())));
-        QCOMPARE(place.right(), window_->width() - 8 - 1);
+        QCOMPARE(place.right(), Panel()->parentWidget()->width() - TrainingLayout::SideColumnGap - 1);
         QVERIFY(place.width() >= 380);
-        QCOMPARE(place.height(), window_->height() - 16);
+        QCOMPARE(place.height(), Panel()->parentWidget()->height() - 15);
         QCOMPARE(Label("SolutionText"), QString::fromStdString(gms::SolutionHintText()));
         QVERIFY(!Control<QPushButton>(Panel(), "ShowAnswerButton")->isEnabled());
         QVERIFY(!StaleShown());
 
         window_->resize(1920, 1000);
         QApplication::processEvents();
-        QCOMPARE(Panel()->geometry().right(), 1920 - 8 - 1);
+        QCOMPARE(Panel()->geometry().right(), 1920 - TrainingLayout::SideColumnGap - 1);
     }
 
     void explainsTheWorkedExample()

@@ -112,6 +112,17 @@ private:
 private slots:
     void initTestCase() { SetUpTestApplication(); }
     void init() { QVERIFY(OpenWindow()); }
+    // The designed controls alone: the window's side column (the solution
+    // panel) taken out, so that the designed size needs no scrolling.
+    void WithoutSideColumn()
+    {
+        if (QWidget* side = Layout()->SideColumn()) {
+            Layout()->SetSideColumn(nullptr, 0);
+            side->hide();
+        }
+        window_->resize(TrainingLayout::DesignedSize);
+        QApplication::processEvents();
+    }
     void cleanup()
     {
         window_.reset();
@@ -133,7 +144,7 @@ private slots:
             {"StringGrid1", {8, 56, 409, 185}},  {"Button1", {8, 247, 169, 25}},
             {"GroupBox2", {8, 408, 441, 153}},   {"Button8", {16, 80, 209, 25}},
             {"GroupBox3", {456, 112, 433, 289}}, {"SpinEdit1", {264, 14, 41, 27}},
-            {"ListBox1", {16, 46, 289, 147}},    {"Button4", {16, 200, 153, 25}},
+            {"ListBox1", {16, 46, 289, 145}},    {"Button4", {16, 200, 153, 25}},
             {"GroupBox4", {456, 408, 433, 153}}, {"Button2", {16, 24, 153, 25}},
             {"StaticText13", {264, 128, 151, 17}}, {"Bevel1", {0, 0, 895, 568}},
         };
@@ -142,6 +153,7 @@ private slots:
     void atTheDesignedSizeEveryControlStandsWhereDesigned()
     {
         QFETCH(QRect, designed);
+        WithoutSideColumn();
         QCOMPARE(window_->size(), TrainingLayout::DesignedSize);
         QCOMPARE(Named(QTest::currentDataTag())->geometry(), designed);
         QVERIFY(!Layout()->horizontalScrollBar()->isVisible());
@@ -150,6 +162,7 @@ private slots:
 
     void aLargerWindowGrowsTheGridAndTheList()
     {
+        WithoutSideColumn();
         ResizeClient(1600, 1000);
         const QRect grid = Named("StringGrid1")->geometry();
         const QRect list = Named("ListBox1")->geometry();
@@ -157,8 +170,8 @@ private slots:
         const int extraHeight = 1000 - 568;
         QCOMPARE(grid, QRect(8, 56, 409 + extraWidth / 2, 185 + extraHeight));
         QCOMPARE(list.width(), 289 + extraWidth - extraWidth / 2);
-        QVERIFY(list.height() > 147 + extraHeight - TrainingLayout::ListLineHeight);
-        QCOMPARE((list.height() - 147) % TrainingLayout::ListLineHeight, 0); // whole lines
+        QVERIFY(list.height() > 145 + extraHeight - TrainingLayout::ListLineHeight);
+        QCOMPARE((list.height() - 145) % TrainingLayout::ListLineHeight, 0); // whole lines
         QCOMPARE(Named("GroupBox4")->geometry().bottom(), 1000 - 8);
         QCOMPARE(Named("GroupBox3")->geometry().right(), 1600 - 7);
         QCOMPARE(Named("Bevel1")->geometry(), QRect(0, 0, 1600, 1000));
@@ -196,11 +209,12 @@ private slots:
 
     void aSideColumnStandsRightOfTheDesignedArea()
     {
+        WithoutSideColumn();
         auto* panel = new QGroupBox(QStringLiteral("Решение"));
-        panel->setObjectName(QStringLiteral("SolutionPanel"));
+        panel->setObjectName(QStringLiteral("SideColumnProbe"));
         Layout()->SetSideColumn(panel, 400);
         ResizeClient(1600, 1000);
-        QCOMPARE(window_->findChild<QGroupBox*>(QStringLiteral("SolutionPanel")), panel);
+        QCOMPARE(window_->findChild<QGroupBox*>(QStringLiteral("SideColumnProbe")), panel);
         QCOMPARE(panel->geometry(), QRect(1600 - 6 - 400, 8, 400, 1000 - 15));
         const int extraWidth = 1600 - 895 - 406;
         QCOMPARE(Named("StringGrid1")->width(), 409 + extraWidth / 2);
@@ -329,9 +343,16 @@ private slots:
         press(Qt::Key_Space);
         QCOMPARE(List()->currentIndex().row(), 5);
         QCOMPARE(Cell(6, 6), QStringLiteral("9"));
-        // Round the ring back to the first control.
         press(Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("IlpButton"));
+        // Then the solution panel's controls, and round the ring back to the first control.
+        QStringList panel;
+        for (int i = 0; i < 10 && focused() != QStringLiteral("Button6"); ++i) {
+            press(Qt::Key_Tab);
+            panel << focused();
+        }
         QCOMPARE(focused(), QStringLiteral("Button6"));
+        QVERIFY2(panel.contains(QStringLiteral("InspectEdit")), qPrintable(panel.join(QLatin1Char(' '))));
     }
 
     // ------------------------------------------------------------ palettes
