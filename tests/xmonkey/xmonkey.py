@@ -467,10 +467,19 @@ class Monkey:
         if self.origin is not None:
             self.keys("close the training window", ["ctrl+w"], 0)
             self.settle(0.5)
-        for attempt in range(6):
+        for attempt in range(8):
             if self.calibrate():
                 break
-            self.restore_minimised() if attempt % 2 else self.menu("training")
+            if attempt % 3 == 2:
+                self.restore_minimised()
+            else:
+                self.menu("training")
+                self.settle(0.8)
+                if not self.calibrate():
+                    # A window that is open but does not show its grid here (restored,
+                    # scrolled to its side panel): close it, so that the next opens
+                    # fresh and maximised.
+                    self.keys("close the training window", ["ctrl+w"], 0)
             self.settle(0.8)
             self.dismiss_error_boxes()
         else:
@@ -482,6 +491,12 @@ class Monkey:
         self.settle(1.0)
         if not self.calibrate():
             raise Failure("the training window did not open again")
+        # Maximised, the window's controls grow and move with the screen; restored
+        # to its designed size they stand where the table of controls says.
+        self.click("restore the training window", *self.menubar_button(1))
+        self.settle(0.8)
+        if not self.calibrate():
+            raise Failure("the restored training window does not show its grid")
 
         rows, columns = self.rng.randint(2, 6), self.rng.randint(2, 6)
         k = self.rng.randint(1, min(3, columns))
