@@ -46,7 +46,10 @@ fs::path TemporaryBeside(const fs::path& target)
     std::uniform_int_distribution<unsigned> digit(0, 15);
     std::string suffix;
     for (int i = 0; i < 8; ++i) suffix += "0123456789abcdef"[digit(device)];
-    return target.parent_path() / ("." + target.filename().string() + "." + suffix + ".tmp");
+    // Appended piece by piece: gcc 12 at -O3 warns falsely (-Wrestrict) about "." + std::string.
+    std::string name(1, '.');
+    name.append(target.filename().string()).append(1, '.').append(suffix).append(".tmp");
+    return target.parent_path() / name;
 }
 
 } // namespace
