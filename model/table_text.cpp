@@ -170,9 +170,18 @@ bool IsValueText(const std::string& text)
 
 char DetectSeparator(std::string_view text)
 {
-    const std::string_view firstLine = text.substr(0, text.find_first_of("\r\n"));
-    for (const char candidate : {CsvSeparator, '\t', ','})
-        if (firstLine.find(candidate) != std::string_view::npos) return candidate;
+    // The separators outside quotes in the first record (a quoted cell may hold line breaks).
+    bool quoted = false;
+    bool seen[3] = {false, false, false};
+    constexpr char candidates[3] = {CsvSeparator, '\t', ','};
+    for (const char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (IsLineBreak(c)) break;
+        for (int i = 0; i < 3; ++i) seen[i] = seen[i] || c == candidates[i];
+    }
+    for (int i = 0; i < 3; ++i)
+        if (seen[i]) return candidates[i];
     return CsvSeparator;
 }
 
