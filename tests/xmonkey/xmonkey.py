@@ -213,15 +213,6 @@ class Monkey:
     def type(self, what, text):
         self.do("type %s: %r" % (what, text), "type", "--delay", 15, "--", text)
 
-    def popups(self):
-        """Open popup menus: viewable windows directly on the root, outside the window manager's frames."""
-        found = []
-        for line in self.x.run("xwininfo", "-root", "-children", check=False).splitlines():
-            match = re.match(r'\s*(0x[0-9a-f]+) "Model":', line)
-            if match and "IsViewable" in self.x.run("xwininfo", "-id", match.group(1), check=False):
-                found.append(int(match.group(1), 16))
-        return found
-
     def menu_titles(self):
         """The x of "Файл", "Обучение" and "Справка" on the menu bar, found as the last three
         runs of text on it (a maximised training window puts its icon before them)."""
