@@ -27,6 +27,13 @@ using Bits = std::uint64_t;
 // choose on (below, the node's own work is cheaper than the check).
 constexpr int kDominanceFrom = 4;
 
+// Thresholds tried just below the best value found before the interval is halved.
+constexpr int kDescendingProbes = 3;
+
+// Nodes with at most this many columns still to choose take the short way:
+// no bounds, no dominance and no memo, which cost more there than they save.
+constexpr int kShortWayUpTo = 4;
+
 Bits Bit(int index) { return Bits{1} << index; }
 Bits LowBits(int count) { return count >= 64 ? ~Bits{0} : Bit(count) - 1; }
 int Lowest(Bits bits) { return std::countr_zero(bits); }
@@ -213,50 +220,16 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
     if (rows == 0) return true;
     if (j <= 0) return false;
 
+    if (j <= kShortWayUpTo) return CanCoverShort(rows, j, allowed);
+
     Bits useful = 0;
     for (Bits r = rows; r != 0; r &= r - 1) useful |= rowColumns_[static_cast<std::size_t>(Lowest(r))];
     allowed &= useful;
 
-    if (j == 1) {
-        for (Bits a = allowed; a != 0; a &= a - 1)
-            if ((rows & ~cover_[static_cast<std::size_t>(Lowest(a))]) == 0) {
-                witness_.push_back(Lowest(a) + 1);
-                return true;
-            }
-        return false;
-    }
-
-    if (j == 2) {
-        // Some column of the row with the fewest candidates, and one more for the rest.
-        Bits branch = 0;
-        int fewest = 65;
-        for (Bits r = rows; r != 0; r &= r - 1) {
-            const Bits candidates = rowColumns_[static_cast<std::size_t>(Lowest(r))] & allowed;
-            if (std::popcount(candidates) < fewest) {
-                fewest = std::popcount(candidates);
-                branch = candidates;
-            }
-        }
-        for (Bits b = branch; b != 0; b &= b - 1) {
-            const int c = Lowest(b);
-            const Bits rest = rows & ~cover_[static_cast<std::size_t>(c)];
-            if (rest == 0) {
-                witness_.push_back(c + 1);
-                return true;
-            }
-            for (Bits a = allowed & ~Bit(c); a != 0; a &= a - 1)
-                if ((rest & ~cover_[static_cast<std::size_t>(Lowest(a))]) == 0) {
-                    witness_.push_back(Lowest(a) + 1);
-                    witness_.push_back(c + 1);
-                    return true;
-                }
-        }
-        return false;
-    }
-
     // Drop dominated columns: c goes when another allowed column's remaining
     // rows include c's (the lower number kept among equals).
-    std::array<Bits, 64> gain{};
+    // Only the entries of allowed columns and remaining rows are written and read.
+    std::array<Bits, 64> gain;
     for (Bits a = allowed; a != 0; a &= a - 1) {
         const auto c = static_cast<std::size_t>(Lowest(a));
         gain[c] = cover_[c] & rows;
@@ -276,7 +249,7 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
             }
         }
 
-    std::array<Bits, 64> candidates{};
+    std::array<Bits, 64> candidates;
     for (Bits r = rows; r != 0; r &= r - 1) {
         const auto row = static_cast<std::size_t>(Lowest(r));
         candidates[row] = rowColumns_[row] & kept;
@@ -286,12 +259,13 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
     if (memo_.Refuted(rows, kept, threshold_, j, generation_)) return false;
 
     // The j largest gains must reach every remaining row.
-    std::array<int, 65> byGain{};
+    const int need = std::popcount(rows);
+    std::array<int, 65> byGain;
+    std::fill_n(byGain.begin(), need + 1, 0);
     for (Bits a = kept; a != 0; a &= a - 1)
         ++byGain[static_cast<std::size_t>(std::popcount(gain[static_cast<std::size_t>(Lowest(a))]))];
-    const int need = std::popcount(rows);
     int reach = 0;
-    for (int g = 64, taken = 0; g > 0 && taken < j; --g) {
+    for (int g = need, taken = 0; g > 0 && taken < j; --g) {
         const int use = std::min(byGain[static_cast<std::size_t>(g)], j - taken);
         reach += use * g;
         taken += use;
@@ -300,17 +274,19 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
 
     // The row with the fewest candidates decides the branching; rows by
     // their number of candidates for the bound below.
-    std::array<int, 64> byCount{};
+    std::array<int, 64> byCount;
     int rowCount = 0;
     {
-        std::array<int, 64> count{};
-        std::array<int, 66> start{};
+        std::array<int, 64> count;
+        std::array<int, 66> start;
+        const int most = std::popcount(kept);
+        std::fill_n(start.begin(), most + 2, 0);
         for (Bits r = rows; r != 0; r &= r - 1) {
             const auto row = static_cast<std::size_t>(Lowest(r));
             count[row] = std::popcount(candidates[row]);
             ++start[static_cast<std::size_t>(count[row]) + 1];
         }
-        for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+        for (std::size_t i = 1; i < static_cast<std::size_t>(most) + 2; ++i) start[i] += start[i - 1];
         for (Bits r = rows; r != 0; r &= r - 1) {
             const auto row = static_cast<std::size_t>(Lowest(r));
             byCount[static_cast<std::size_t>(start[static_cast<std::size_t>(count[row])]++)] = Lowest(r);
@@ -336,7 +312,7 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
 
     if (feasible) {
         // The columns covering most of the remaining rows first.
-        std::array<std::pair<int, int>, 64> order{}; // (-gain, column)
+        std::array<std::pair<int, int>, 64> order; // (-gain, column)
         int count = 0;
         for (Bits a = bestCandidates; a != 0; a &= a - 1) {
             const int c = Lowest(a);
@@ -358,6 +334,64 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
     return Refute(rows, kept, j);
 }
 
+// CanCover the short way, for at most kShortWayUpTo columns: no bounds, no
+// dominance and no memo. One column of the row with the fewest candidates,
+// then the same for the rows left; the last column must cover the lowest row
+// left. A later sibling does not try again a column an earlier one tried.
+// Each choice of all but the last two columns counts as a node.
+GMS_WITH_POPCOUNT_INSTRUCTION
+bool CoverSearch::CanCoverShort(Bits rows, int j, Bits allowed)
+{
+    const auto fewestCandidates = [this](Bits open, Bits columns) {
+        Bits branch = 0;
+        int fewest = 65;
+        for (Bits r = open; r != 0; r &= r - 1) {
+            const Bits candidates = rowColumns_[static_cast<std::size_t>(Lowest(r))] & columns;
+            const int count = std::popcount(candidates);
+            if (count < fewest) {
+                fewest = count;
+                branch = candidates;
+                if (count <= 1) break;
+            }
+        }
+        return branch;
+    };
+    const auto oneColumn = [this](Bits open, Bits columns) -> int {
+        for (Bits a = columns & rowColumns_[static_cast<std::size_t>(Lowest(open))]; a != 0; a &= a - 1)
+            if ((open & ~cover_[static_cast<std::size_t>(Lowest(a))]) == 0) return Lowest(a) + 1;
+        return 0;
+    };
+
+    if (j == 1) {
+        const int column = oneColumn(rows, allowed);
+        if (column != 0) witness_.push_back(column);
+        return column != 0;
+    }
+    for (Bits b = fewestCandidates(rows, allowed); b != 0; b &= b - 1) {
+        const int c = Lowest(b);
+        allowed &= ~Bit(c);
+        const Bits rest = rows & ~cover_[static_cast<std::size_t>(c)];
+        bool covered = rest == 0;
+        if (!covered && j == 2) {
+            const int other = oneColumn(rest, allowed);
+            if (other != 0) witness_.push_back(other);
+            covered = other != 0;
+        } else if (!covered) {
+            if (++nodes_ > budget_) {
+                spent_ = true;
+                return false;
+            }
+            covered = CanCoverShort(rest, j - 1, allowed);
+            if (spent_) return false;
+        }
+        if (covered) {
+            witness_.push_back(c + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CoverSearch::Refute(Bits rows, Bits columns, int j)
 {
     memo_.Store(rows, columns, threshold_, j, generation_);
@@ -372,6 +406,44 @@ bool CoverSearch::Covers(int threshold, int k, std::vector<int>& witness)
     witness = witness_;
     std::sort(witness.begin(), witness.end());
     return covered;
+}
+
+std::vector<int> CoverSearch::GreedyStrategy(int k) const
+{
+    // Columns added one at a time, each the one that leaves the least
+    // greatest row value (then the least sum of row values), lowest number first.
+    const int n = ranks_.rows;
+    std::vector<int> current(static_cast<std::size_t>(n), std::numeric_limits<int>::max());
+    std::vector<int> chosen;
+    Bits used = 0;
+    for (int d = 0; d < k; ++d) {
+        int bestColumn = 0;
+        int bestWorst = std::numeric_limits<int>::max();
+        long bestSum = std::numeric_limits<long>::max();
+        for (int c = 1; c <= ranks_.columns; ++c) {
+            if (used & Bit(c - 1)) continue;
+            const std::uint16_t* column = &ranks_.rank[static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(n)];
+            int worst = 0;
+            long sum = 0;
+            for (int r = 0; r < n; ++r) {
+                const int v = std::min(current[static_cast<std::size_t>(r)], static_cast<int>(column[r]));
+                worst = std::max(worst, v);
+                sum += v;
+            }
+            if (worst < bestWorst || (worst == bestWorst && sum < bestSum)) {
+                bestColumn = c;
+                bestWorst = worst;
+                bestSum = sum;
+            }
+        }
+        used |= Bit(bestColumn - 1);
+        chosen.push_back(bestColumn);
+        const std::uint16_t* column = &ranks_.rank[static_cast<std::size_t>(bestColumn - 1) * static_cast<std::size_t>(n)];
+        for (int r = 0; r < n; ++r)
+            current[static_cast<std::size_t>(r)] = std::min(current[static_cast<std::size_t>(r)], static_cast<int>(column[r]));
+    }
+    std::sort(chosen.begin(), chosen.end());
+    return chosen;
 }
 
 int CoverSearch::ValueOf(const std::vector<int>& columns) const
@@ -395,14 +467,19 @@ std::optional<int> CoverSearch::LeastReachableThreshold(int k)
         for (int c = 2; c <= ranks_.columns; ++c) best = std::min(best, ranks_.At(r, c));
         low = std::max(low, best);
     }
-    witnessColumns_.clear();
-    for (int c = 1; c <= k; ++c) witnessColumns_.push_back(c);
+    witnessColumns_ = GreedyStrategy(k);
     int high = ValueOf(witnessColumns_);
     witnessThreshold_ = high;
     provenLow_ = low;
     provenHigh_ = high;
+    // The greedy columns are usually optimal or nearly so: the thresholds
+    // just below the best value found are tried first, so that the one
+    // refutation needed is the one at the optimum less one (a threshold
+    // further down costs a refutation of its own). After a few successes
+    // the interval is halved instead.
+    int successes = 0;
     while (low < high) {
-        const int mid = low + (high - low) / 2;
+        const int mid = successes < kDescendingProbes ? high - 1 : low + (high - low) / 2;
         std::vector<int> witness;
         const bool covered = Covers(mid, k, witness);
         if (spent_) return std::nullopt;
@@ -412,6 +489,7 @@ std::optional<int> CoverSearch::LeastReachableThreshold(int k)
             witnessColumns_ = std::move(witness);
             witnessThreshold_ = high;
             provenHigh_ = high;
+            ++successes;
         } else {
             low = mid + 1;
             provenLow_ = low;

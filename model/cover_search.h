@@ -72,8 +72,10 @@ private:
 
     void SetThreshold(int threshold);
     [[nodiscard]] bool CanCover(Bits rows, int j, Bits allowed);
+    [[nodiscard]] bool CanCoverShort(Bits rows, int j, Bits allowed);
     bool Refute(Bits rows, Bits columns, int j); // remembers the state; false
     [[nodiscard]] bool Covers(int threshold, int k, std::vector<int>& witness);
+    [[nodiscard]] std::vector<int> GreedyStrategy(int k) const;
     [[nodiscard]] int ValueOf(const std::vector<int>& columns) const;
 
     const ValueRanks& ranks_;
