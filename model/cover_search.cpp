@@ -23,6 +23,9 @@ namespace {
 
 using Bits = std::uint64_t;
 
+// The requirement of a search that requires nothing: any column meets it.
+constexpr Bits kAnyColumn = ~Bits{0};
+
 // Dominated columns are dropped from nodes with this many columns still to
 // choose on (below, the node's own work is cheaper than the check).
 constexpr int kDominanceFrom = 4;
@@ -32,7 +35,10 @@ constexpr int kDescendingProbes = 3;
 
 // Nodes with at most this many columns still to choose take the short way:
 // no bounds, no dominance and no memo, which cost more there than they save.
-constexpr int kShortWayUpTo = 4;
+#ifndef GMS_SW
+#define GMS_SW 5
+#endif
+constexpr int kShortWayUpTo = GMS_SW;
 
 Bits Bit(int index) { return Bits{1} << index; }
 Bits LowBits(int count) { return count >= 64 ? ~Bits{0} : Bit(count) - 1; }
@@ -40,9 +46,13 @@ int Lowest(Bits bits) { return std::countr_zero(bits); }
 
 } // namespace
 
-// The refuted states (rows, allowed columns, threshold) with the most columns
-// found not enough: a direct-mapped table of fixed size (32 K entries of 24
-// bytes, 768 KB), one per thread, allocated at its first use. A search starts
+// The refuted states: rows that no j columns of a set, one of them from a
+// required part of it, cover at a threshold (with nothing required, the
+// required part is the whole set). A refutation also holds for fewer columns
+// of any subset with a required part inside the old one, so a state is looked
+// up by its rows and threshold and found refuted when an entry includes it
+// that way. The table has a fixed size (16 K buckets of two entries of 32
+// bytes, 1 MB), one per thread, allocated at its first use; a search starts
 // a new generation instead of clearing it.
 class SearchMemo {
 public:
@@ -61,38 +71,61 @@ public:
         return generation_;
     }
 
-    [[nodiscard]] bool Refuted(Bits rows, Bits columns, int threshold, int j, std::uint32_t generation) const
+    [[nodiscard]] bool Refuted(Bits rows, Bits columns, Bits required, int threshold, int j,
+                               std::uint32_t generation) const
     {
-        const Entry& e = entries_[Slot(rows, columns, threshold)];
-        return e.generation == generation && e.rows == rows && e.columns == columns && e.threshold == threshold
-            && e.j >= j;
+        const Entry query{rows, columns, required, generation, static_cast<std::uint16_t>(threshold),
+                          static_cast<std::uint8_t>(j)};
+        const std::size_t bucket = Bucket(rows, threshold);
+        for (std::size_t way = 0; way < kWays; ++way)
+            if (entries_[bucket + way].Includes(query)) return true;
+        return false;
     }
 
-    void Store(Bits rows, Bits columns, int threshold, int j, std::uint32_t generation)
+    void Store(Bits rows, Bits columns, Bits required, int threshold, int j, std::uint32_t generation)
     {
-        Entry& e = entries_[Slot(rows, columns, threshold)];
-        if (e.generation == generation && e.rows == rows && e.columns == columns && e.threshold == threshold
-            && e.j >= j)
-            return;
-        e = Entry{rows, columns, generation, static_cast<std::uint16_t>(threshold), static_cast<std::uint8_t>(j)};
+        const Entry entry{rows, columns, required, generation, static_cast<std::uint16_t>(threshold),
+                          static_cast<std::uint8_t>(j)};
+        const std::size_t bucket = Bucket(rows, threshold);
+        // An entry the new one includes, or one of an old generation, goes;
+        // otherwise the older of the two (way 0 holds the newer).
+        for (std::size_t way = 0; way < kWays; ++way) {
+            Entry& e = entries_[bucket + way];
+            if (e.Includes(entry)) return;
+            if (entry.Includes(e) || e.generation != generation) {
+                e = entry;
+                return;
+            }
+        }
+        entries_[bucket + 1] = entries_[bucket];
+        entries_[bucket] = entry;
     }
 
     static constexpr int kSlotBits = 15;
 
 private:
+    static constexpr std::size_t kWays = 2;
+
     struct Entry {
         Bits rows = 0;
         Bits columns = 0;
+        Bits required = 0; // a part of columns
         std::uint32_t generation = 0;
         std::uint16_t threshold = 0;
         std::uint8_t j = 0;
+
+        // Refuting this state refutes the other.
+        [[nodiscard]] bool Includes(const Entry& other) const
+        {
+            return generation == other.generation && rows == other.rows && threshold == other.threshold
+                && (other.columns & ~columns) == 0 && (other.required & ~required) == 0 && j >= other.j;
+        }
     };
 
-    static std::size_t Slot(Bits rows, Bits columns, int threshold)
+    static std::size_t Bucket(Bits rows, int threshold)
     {
-        const Bits h = (rows * 0x9E3779B97F4A7C15ull) ^ ((columns + static_cast<Bits>(threshold) * 0xC2B2AE3D27D4EB4Full)
-                                                          * 0xD6E8FEB86659FD93ull);
-        return static_cast<std::size_t>(h >> (64 - kSlotBits));
+        const Bits h = (rows + static_cast<Bits>(threshold) * 0xC2B2AE3D27D4EB4Full) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h >> (64 - kSlotBits + 1)) * kWays;
     }
 
     std::vector<Entry> entries_ = std::vector<Entry>(std::size_t{1} << kSlotBits);
@@ -205,26 +238,36 @@ void CoverSearch::SetThreshold(int threshold)
             }
 }
 
-// Can at most j columns of `allowed` cover every row of `rows`? On success
-// the columns used are appended to witness_. Columns whose remaining rows
-// another allowed column also covers are dropped; the branching is on the row
-// with the fewest candidate columns, bounded by the j largest gains and by
-// rows no single column can cover two of; refuted states are remembered.
+// Can at most j columns of `allowed`, at least one of them from `required`
+// (kAnyColumn: none required), cover every row of `rows`? On success the
+// columns used are appended to witness_. Columns whose remaining rows another
+// allowed column also covers are dropped (a required column only for another
+// required one); the branching is on the row with the fewest candidate
+// columns, bounded by the j largest gains and by rows no single column can
+// cover two of; refuted states are remembered.
 GMS_WITH_POPCOUNT_INSTRUCTION
-bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
+bool CoverSearch::CanCover(Bits rows, int j, Bits allowed, Bits required)
 {
     if (++nodes_ > budget_) {
         spent_ = true; // every caller up the recursion gives up at once
         return false;
     }
-    if (rows == 0) return true;
+    const bool pending = required != kAnyColumn;
+    if (pending && (allowed & required) == 0) return false;
+    if (rows == 0) {
+        if (!pending) return true;
+        if (j <= 0) return false;
+        witness_.push_back(Lowest(allowed & required) + 1); // an extra column meets the requirement
+        return true;
+    }
     if (j <= 0) return false;
 
-    if (j <= kShortWayUpTo) return CanCoverShort(rows, j, allowed);
+    if (j <= kShortWayUpTo) return CanCoverShort(rows, j, allowed, required);
 
     Bits useful = 0;
     for (Bits r = rows; r != 0; r &= r - 1) useful |= rowColumns_[static_cast<std::size_t>(Lowest(r))];
-    allowed &= useful;
+    // A required column covering none of the rows can still be the extra one.
+    allowed &= pending ? (useful | required) : useful;
 
     // Drop dominated columns: c goes when another allowed column's remaining
     // rows include c's (the lower number kept among equals).
@@ -239,7 +282,8 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
         for (Bits a = allowed; a != 0; a &= a - 1) {
             const int c = Lowest(a);
             const Bits g = gain[static_cast<std::size_t>(c)];
-            for (Bits b = allowed & ~Bit(c); b != 0; b &= b - 1) {
+            const Bits others = (required & Bit(c)) ? allowed & required : allowed;
+            for (Bits b = others & ~Bit(c); b != 0; b &= b - 1) {
                 const int other = Lowest(b);
                 const Bits h = gain[static_cast<std::size_t>(other)];
                 if ((g & ~h) == 0 && (g != h || other < c)) {
@@ -248,29 +292,30 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
                 }
             }
         }
+    const Bits need = kept & required;
 
     std::array<Bits, 64> candidates;
     for (Bits r = rows; r != 0; r &= r - 1) {
         const auto row = static_cast<std::size_t>(Lowest(r));
         candidates[row] = rowColumns_[row] & kept;
-        if (candidates[row] == 0) return Refute(rows, kept, j);
+        if (candidates[row] == 0) return Refute(rows, kept, need, j);
     }
 
-    if (memo_.Refuted(rows, kept, threshold_, j, generation_)) return false;
+    if (memo_.Refuted(rows, kept, need, threshold_, j, generation_)) return false;
 
     // The j largest gains must reach every remaining row.
-    const int need = std::popcount(rows);
+    const int open = std::popcount(rows);
     std::array<int, 65> byGain;
-    std::fill_n(byGain.begin(), need + 1, 0);
+    std::fill_n(byGain.begin(), open + 1, 0);
     for (Bits a = kept; a != 0; a &= a - 1)
         ++byGain[static_cast<std::size_t>(std::popcount(gain[static_cast<std::size_t>(Lowest(a))]))];
     int reach = 0;
-    for (int g = need, taken = 0; g > 0 && taken < j; --g) {
+    for (int g = open, taken = 0; g > 0 && taken < j; --g) {
         const int use = std::min(byGain[static_cast<std::size_t>(g)], j - taken);
         reach += use * g;
         taken += use;
     }
-    bool feasible = reach >= need;
+    bool feasible = reach >= open;
 
     // The row with the fewest candidates decides the branching; rows by
     // their number of candidates for the bound below.
@@ -293,7 +338,10 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
             ++rowCount;
         }
     }
-    const Bits bestCandidates = candidates[static_cast<std::size_t>(byCount[0])];
+    // Every answer has a column of that row, and one of the required
+    // columns: the smaller choice is branched on.
+    Bits bestCandidates = candidates[static_cast<std::size_t>(byCount[0])];
+    if (pending && std::popcount(need) < std::popcount(bestCandidates)) bestCandidates = need;
 
     // Rows no single column can cover two of need one column each; the rows
     // with the fewest candidates first.
@@ -323,7 +371,8 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
         for (int i = 0; i < count; ++i) {
             const int c = order[static_cast<std::size_t>(i)].second;
             remaining &= ~Bit(c); // later siblings need not try c again
-            if (CanCover(rows & ~gain[static_cast<std::size_t>(c)], j - 1, remaining)) {
+            const Bits stillRequired = (required & Bit(c)) ? kAnyColumn : required;
+            if (CanCover(rows & ~gain[static_cast<std::size_t>(c)], j - 1, remaining, stillRequired)) {
                 witness_.push_back(c + 1);
                 return true;
             }
@@ -331,16 +380,17 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
         }
     }
 
-    return Refute(rows, kept, j);
+    return Refute(rows, kept, need, j);
 }
 
-// CanCover the short way, for at most kShortWayUpTo columns: no bounds, no
-// dominance and no memo. One column of the row with the fewest candidates,
-// then the same for the rows left; the last column must cover the lowest row
-// left. A later sibling does not try again a column an earlier one tried.
-// Each choice of all but the last two columns counts as a node.
+// CanCover the short way, for 1..kShortWayUpTo columns and rows left to
+// cover: no bounds, no dominance and no memo. One column of the row with the
+// fewest candidates, then the same for the rows left; the last column must
+// cover the lowest row left. A later sibling does not try again a column an
+// earlier one tried. Each choice of all but the last two columns counts as a
+// node.
 GMS_WITH_POPCOUNT_INSTRUCTION
-bool CoverSearch::CanCoverShort(Bits rows, int j, Bits allowed)
+bool CoverSearch::CanCoverShort(Bits rows, int j, Bits allowed, Bits required)
 {
     const auto fewestCandidates = [this](Bits open, Bits columns) {
         Bits branch = 0;
@@ -363,25 +413,35 @@ bool CoverSearch::CanCoverShort(Bits rows, int j, Bits allowed)
     };
 
     if (j == 1) {
-        const int column = oneColumn(rows, allowed);
+        const int column = oneColumn(rows, allowed & required);
         if (column != 0) witness_.push_back(column);
         return column != 0;
     }
-    for (Bits b = fewestCandidates(rows, allowed); b != 0; b &= b - 1) {
+    // Every answer has a column of that row, and one of the required
+    // columns: the smaller choice is branched on.
+    Bits branch = fewestCandidates(rows, allowed);
+    if (required != kAnyColumn && std::popcount(allowed & required) < std::popcount(branch))
+        branch = allowed & required;
+    for (Bits b = branch; b != 0; b &= b - 1) {
         const int c = Lowest(b);
         allowed &= ~Bit(c);
+        const Bits stillRequired = (required & Bit(c)) ? kAnyColumn : required;
+        if (stillRequired != kAnyColumn && (allowed & stillRequired) == 0) continue; // it can no longer be met
         const Bits rest = rows & ~cover_[static_cast<std::size_t>(c)];
-        bool covered = rest == 0;
-        if (!covered && j == 2) {
-            const int other = oneColumn(rest, allowed);
+        bool covered = false;
+        if (rest == 0) {
+            if (stillRequired != kAnyColumn) witness_.push_back(Lowest(allowed & stillRequired) + 1);
+            covered = true;
+        } else if (j == 2) {
+            const int other = oneColumn(rest, allowed & stillRequired);
             if (other != 0) witness_.push_back(other);
             covered = other != 0;
-        } else if (!covered) {
+        } else {
             if (++nodes_ > budget_) {
                 spent_ = true;
                 return false;
             }
-            covered = CanCoverShort(rest, j - 1, allowed);
+            covered = CanCoverShort(rest, j - 1, allowed, stillRequired);
             if (spent_) return false;
         }
         if (covered) {
@@ -392,9 +452,9 @@ bool CoverSearch::CanCoverShort(Bits rows, int j, Bits allowed)
     return false;
 }
 
-bool CoverSearch::Refute(Bits rows, Bits columns, int j)
+bool CoverSearch::Refute(Bits rows, Bits columns, Bits required, int j)
 {
-    memo_.Store(rows, columns, threshold_, j, generation_);
+    memo_.Store(rows, columns, required, threshold_, j, generation_);
     return false;
 }
 
@@ -514,9 +574,11 @@ std::optional<TStrategy> CoverSearch::FirstStrategyAtThreshold(int threshold, in
         SetThreshold(threshold);
 
         // At each position the least column after which the rest can still be
-        // completed. The witness's least column can; only columns before it
-        // are tried, and one whose open rows a failed column at the same
-        // position also covers fails too.
+        // completed. The witness's least column can. Whether an earlier one
+        // can is one search: some cover of the open rows within the columns
+        // after the previous pick, using a column before the witness's least.
+        // Its least column is then the witness's least, and the question is
+        // asked again, until no earlier column is left or none can.
         const Bits allColumns = LowBits(ranks_.columns);
         Bits uncovered = LowBits(ranks_.rows);
         TStrategy chosen;
@@ -527,29 +589,26 @@ std::optional<TStrategy> CoverSearch::FirstStrategyAtThreshold(int threshold, in
                 if (std::find(witness.begin(), witness.end(), c) == witness.end()) witness.push_back(c);
             std::sort(witness.begin(), witness.end());
 
-            int pick = witness.front();
-            std::vector<int> rest(witness.begin() + 1, witness.end());
-            std::array<Bits, 64> failed{};
-            int failedCount = 0;
-            for (int c = previous + 1; c < witness.front(); ++c) {
-                const Bits gain = cover_[static_cast<std::size_t>(c - 1)] & uncovered;
-                const bool dominated = std::any_of(failed.begin(), failed.begin() + failedCount,
-                                                   [&](Bits f) { return (gain & ~f) == 0; });
-                if (dominated) continue;
+            const Bits after = allColumns & ~LowBits(previous);
+            while (witness.front() > previous + 1) {
+                const Bits before = LowBits(witness.front() - 1) & ~LowBits(previous);
                 witness_.clear();
-                const bool covered = CanCover(uncovered & ~gain, remaining, allColumns & ~LowBits(c));
+                const bool covered = CanCover(uncovered, remaining + 1, after, before);
                 if (spent_) return std::nullopt;
-                if (covered) {
-                    pick = c;
-                    rest = witness_;
-                    break;
-                }
-                failed[static_cast<std::size_t>(failedCount++)] = gain;
+                if (!covered) break;
+                witness = witness_;
+                std::sort(witness.begin(), witness.end());
+                witness.erase(std::unique(witness.begin(), witness.end()), witness.end());
+                // A shorter cover is filled up with the least unused columns after the previous pick.
+                for (int c = previous + 1; static_cast<int>(witness.size()) < remaining + 1; ++c)
+                    if (!std::binary_search(witness.begin(), witness.end(), c))
+                        witness.insert(std::upper_bound(witness.begin(), witness.end(), c), c);
             }
+            const int pick = witness.front();
             chosen.push_back(pick);
             uncovered &= ~cover_[static_cast<std::size_t>(pick - 1)];
             previous = pick;
-            witness = std::move(rest);
+            witness.erase(witness.begin());
         }
         return chosen;
     }
