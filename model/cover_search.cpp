@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -236,6 +237,12 @@ void CoverSearch::SetThreshold(int threshold)
                 cover_[static_cast<std::size_t>(c - 1)] |= Bit(r - 1);
                 rowColumns_[static_cast<std::size_t>(r - 1)] |= Bit(c - 1);
             }
+    std::array<int, 64> sizes{};
+    for (int c = 0; c < ranks_.columns; ++c) sizes[static_cast<std::size_t>(c)] = std::popcount(cover_[static_cast<std::size_t>(c)]);
+    std::sort(sizes.begin(), sizes.begin() + ranks_.columns, std::greater<>());
+    mostRows_[0] = 0;
+    for (std::size_t j = 1; j < mostRows_.size(); ++j)
+        mostRows_[j] = mostRows_[j - 1] + (j <= static_cast<std::size_t>(ranks_.columns) ? sizes[j - 1] : 0);
 }
 
 // Can at most j columns of `allowed`, at least one of them from `required`
@@ -412,6 +419,8 @@ bool CoverSearch::CanCoverShort(Bits rows, int j, Bits allowed, Bits required)
         return 0;
     };
 
+    // No j columns cover more rows than the j largest columns.
+    if (std::popcount(rows) > mostRows_[static_cast<std::size_t>(j)]) return false;
     if (j == 1) {
         const int column = oneColumn(rows, allowed & required);
         if (column != 0) witness_.push_back(column);
@@ -436,7 +445,7 @@ bool CoverSearch::CanCoverShort(Bits rows, int j, Bits allowed, Bits required)
             const int other = oneColumn(rest, allowed & stillRequired);
             if (other != 0) witness_.push_back(other);
             covered = other != 0;
-        } else {
+        } else if (std::popcount(rest) <= mostRows_[static_cast<std::size_t>(j - 1)]) {
             if (++nodes_ > budget_) {
                 spent_ = true;
                 return false;

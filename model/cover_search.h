@@ -95,6 +95,7 @@ private:
     int threshold_ = -1;
     std::array<Bits, 64> cover_{};      // rows each column covers at the threshold
     std::array<Bits, 64> rowColumns_{}; // columns covering each row at the threshold
+    std::array<int, 65> mostRows_{};    // mostRows_[j]: the rows the j largest columns cover together at most
     std::vector<int> witness_;          // columns found by the latest successful CanCover, innermost first
     int provenLow_ = 0;
     int provenHigh_ = 0xFFFF;
