@@ -27,19 +27,13 @@ using Bits = std::uint64_t;
 // The requirement of a search that requires nothing: any column meets it.
 constexpr Bits kAnyColumn = ~Bits{0};
 
-// Dominated columns are dropped from nodes with this many columns still to
-// choose on (below, the node's own work is cheaper than the check).
-constexpr int kDominanceFrom = 4;
+// Nodes with at most this many columns still to choose take the short way:
+// no dominance, no bounds but the largest columns' rows, no memo, which cost
+// more there than they save.
+constexpr int kShortWayUpTo = 5;
 
 // Thresholds tried just below the best value found before the interval is halved.
 constexpr int kDescendingProbes = 3;
-
-// Nodes with at most this many columns still to choose take the short way:
-// no bounds, no dominance and no memo, which cost more there than they save.
-#ifndef GMS_SW
-#define GMS_SW 5
-#endif
-constexpr int kShortWayUpTo = GMS_SW;
 
 Bits Bit(int index) { return Bits{1} << index; }
 Bits LowBits(int count) { return count >= 64 ? ~Bits{0} : Bit(count) - 1; }
@@ -285,20 +279,19 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed, Bits required)
         gain[c] = cover_[c] & rows;
     }
     Bits kept = allowed;
-    if (j >= kDominanceFrom)
-        for (Bits a = allowed; a != 0; a &= a - 1) {
-            const int c = Lowest(a);
-            const Bits g = gain[static_cast<std::size_t>(c)];
-            const Bits others = (required & Bit(c)) ? allowed & required : allowed;
-            for (Bits b = others & ~Bit(c); b != 0; b &= b - 1) {
-                const int other = Lowest(b);
-                const Bits h = gain[static_cast<std::size_t>(other)];
-                if ((g & ~h) == 0 && (g != h || other < c)) {
-                    kept &= ~Bit(c);
-                    break;
-                }
+    for (Bits a = allowed; a != 0; a &= a - 1) {
+        const int c = Lowest(a);
+        const Bits g = gain[static_cast<std::size_t>(c)];
+        const Bits others = (required & Bit(c)) ? allowed & required : allowed;
+        for (Bits b = others & ~Bit(c); b != 0; b &= b - 1) {
+            const int other = Lowest(b);
+            const Bits h = gain[static_cast<std::size_t>(other)];
+            if ((g & ~h) == 0 && (g != h || other < c)) {
+                kept &= ~Bit(c);
+                break;
             }
         }
+    }
     const Bits need = kept & required;
 
     std::array<Bits, 64> candidates;

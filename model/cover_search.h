@@ -8,12 +8,14 @@
 //
 // The threshold search starts from greedily chosen columns and tries the
 // thresholds just below the best value found, so that usually the only
-// refutation it needs is the one at the optimum less one.
+// refutation it needs is the one at the optimum less one. The first strategy
+// is built column by column; whether a column before the one known to do can
+// start it is one covering search that requires a column from those before.
 //
 // The search is bounded: it visits at most a budget of nodes, each of cost
-// O(M^2 + N) word operations (a node with five or more columns to choose
+// O(M^2 + N) word operations (a node with six or more columns to choose
 // compares column pairs for dominance; a node of the short way for the last
-// four columns tries at most M first columns, each against the at most M
+// five columns tries at most M columns, each against the at most M
 // candidates of one row), and its memory is a fixed table. Past the budget,
 // the caller falls back to an enumeration of the strategies on the ranks with
 // suffix minima, at most sum over d = 1..k of C(M, d) nodes of O(N) each:

@@ -384,13 +384,19 @@ TEST(FindOptimalStrategy, HuntedTablesAgreeWithTheStraightforwardEvaluation)
             EXPECT_EQ(optimum.B, expected.B);
             EXPECT_EQ(optimum.m, expected.m);
             EXPECT_EQ(optimum.V, expected.V);
-            ASSERT_GT(searched.nodes, 1u);
-            SearchReport cut;
-            const auto enumerated = FindOptimalStrategy(a, list, searched.nodes / 2, &cut);
-            EXPECT_TRUE(cut.enumerated);
-            EXPECT_EQ(enumerated.B, expected.B);
-            EXPECT_EQ(enumerated.m, expected.m);
-            EXPECT_EQ(enumerated.V, expected.V);
+            ASSERT_GT(searched.nodes, 4u);
+            // Cut in the threshold search, in the construction of the first
+            // strategy and at its very last node.
+            for (const std::uint64_t budget :
+                 {searched.nodes / 4, searched.nodes / 2, searched.nodes * 3 / 4, searched.nodes - 1}) {
+                SCOPED_TRACE(budget);
+                SearchReport cut;
+                const auto enumerated = FindOptimalStrategy(a, list, budget, &cut);
+                EXPECT_TRUE(cut.enumerated);
+                EXPECT_EQ(enumerated.B, expected.B);
+                EXPECT_EQ(enumerated.m, expected.m);
+                EXPECT_EQ(enumerated.V, expected.V);
+            }
         }
 }
 
