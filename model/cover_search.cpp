@@ -384,11 +384,12 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed, Bits required)
 }
 
 // CanCover the short way, for 1..kShortWayUpTo columns and rows left to
-// cover: no bounds, no dominance and no memo. One column of the row with the
-// fewest candidates, then the same for the rows left; the last column must
-// cover the lowest row left. A later sibling does not try again a column an
-// earlier one tried. Each choice of all but the last two columns counts as a
-// node.
+// cover: no dominance, no memo, and no bound but the rows the largest columns
+// cover together. One column of the row with the fewest candidates (of the
+// lowest row when two columns are left), or of the required ones when they
+// are fewer, then the same for the rows left; the last column must cover the
+// lowest row left. A later sibling does not try again a column an earlier one
+// tried. Each choice of all but the last two columns counts as a node.
 GMS_WITH_POPCOUNT_INSTRUCTION
 bool CoverSearch::CanCoverShort(Bits rows, int j, Bits allowed, Bits required)
 {
@@ -421,7 +422,10 @@ bool CoverSearch::CanCoverShort(Bits rows, int j, Bits allowed, Bits required)
     }
     // Every answer has a column of that row, and one of the required
     // columns: the smaller choice is branched on.
-    Bits branch = fewestCandidates(rows, allowed);
+    // With two columns left, finding the row with the fewest candidates
+    // costs more than the extra candidates of the lowest row.
+    Bits branch = j == 2 ? rowColumns_[static_cast<std::size_t>(Lowest(rows))] & allowed
+                         : fewestCandidates(rows, allowed);
     if (required != kAnyColumn && std::popcount(allowed & required) < std::popcount(branch))
         branch = allowed & required;
     for (Bits b = branch; b != 0; b &= b - 1) {
