@@ -184,13 +184,13 @@ struct TableMaker {
     TableCase (*make)(std::optional<std::uint32_t> seed); // nullptr: read from the file of that name
 };
 
-// The hunted tables: hard35_kK maximise the current search's nodes at k = K,
+// The hunted tables: hard35_kK maximise the current search's time at k = K,
 // hardold35_kK the previous search's (see --hunt).
 constexpr TableMaker kTables[] = {
-    {"autofill35", AutoFillTable},   {"distinct35", DistinctTable},  {"few35", FewValuesTable},
-    {"hard35_k7", nullptr},          {"hard35_k8", nullptr},         {"hard35_k9", nullptr},
-    {"hard35_k10", nullptr},         {"hardold35_k7", nullptr},      {"hardold35_k8", nullptr},
-    {"hardold35_k9", nullptr},       {"hardold35_k10", nullptr},
+    {"autofill35", AutoFillTable}, {"distinct35", DistinctTable}, {"few35", FewValuesTable},
+    {"hard35_k6", nullptr},        {"hard35_k7", nullptr},        {"hard35_k8", nullptr},
+    {"hard35_k9", nullptr},        {"hard35_k10", nullptr},       {"hardold35_k7", nullptr},
+    {"hardold35_k8", nullptr},     {"hardold35_k9", nullptr},     {"hardold35_k10", nullptr},
 };
 
 TableCase MakeTable(const TableMaker& maker, std::optional<std::uint32_t> seed)
@@ -505,20 +505,26 @@ struct Options {
     std::optional<std::uint32_t> seed;
     int huntSeconds = 0; // > 0: hunt for slow tables instead of timing
     std::string huntOut = ".";
+    bool huntByTime = true;    // the current search's processor time, else its nodes
+    bool huntPrevious = false; // also hunt against the previous search
+    std::string huntStart;     // a folder of kept tables to start from as well
 };
 
 void PrintUsage(std::ostream& out)
 {
     out << "Usage: gms_bench [--table=NAME[,NAME...]] [--k=K[,K...]] [--reps=N] [--seed=N]\n"
            "                 [--no-exhaustive | --exhaustive-all]\n"
-           "Tables: autofill35, distinct35, few35, hard35_k7..hard35_k10, hardold35_k7..hardold35_k10\n"
+           "Tables: autofill35, distinct35, few35, hard35_k6..hard35_k10, hardold35_k7..hardold35_k10\n"
            "(all by default); k from 1 to 10 (all by default).\n"
            "The exhaustive evaluation runs on autofill35 by default, on every table with\n"
            "--exhaustive-all, and never with --no-exhaustive. At k = 10 it needs about 10 GB.\n"
            "--seed=N generates distinct35 and few35 from seed N instead of their fixed seeds.\n"
-           "--hunt=SECONDS [--hunt-out=DIR]: hunt for slow tables for each k given (7..10 by\n"
-           "default), SECONDS for each k against the current search and as long against the\n"
-           "previous one; writes hard35_kK.txt and hardold35_kK.txt into DIR.\n";
+           "--hunt=SECONDS [--hunt-out=DIR] [--hunt-objective=time|nodes] [--hunt-previous]\n"
+           "       [--hunt-start=DIR]: hunt for slow tables for each k given (7..10 by default),\n"
+           "SECONDS for each k against the current search (its processor time, or its nodes),\n"
+           "and as long against the previous one with --hunt-previous; writes hard35_kK.txt\n"
+           "(and hardold35_kK.txt) into DIR. --hunt-start adds the slowest of the tables\n"
+           "kept in DIR (hard35_k*.txt, hardold35_k*.txt) as a fourth start.\n";
 }
 
 std::vector<std::string> SplitCommas(std::string_view text)
@@ -580,6 +586,12 @@ Options ParseOptions(int argc, char** argv)
             options.huntSeconds = ParseSmallInt(std::string(arg.substr(7)), 1, 3600, "hunt seconds");
         } else if (arg.rfind("--hunt-out=", 0) == 0) {
             options.huntOut = std::string(arg.substr(11));
+        } else if (arg == "--hunt-objective=time" || arg == "--hunt-objective=nodes") {
+            options.huntByTime = arg == "--hunt-objective=time";
+        } else if (arg == "--hunt-previous") {
+            options.huntPrevious = true;
+        } else if (arg.rfind("--hunt-start=", 0) == 0) {
+            options.huntStart = std::string(arg.substr(13));
         } else if (arg.rfind("--reps=", 0) == 0) {
             options.reps = ParseSmallInt(std::string(arg.substr(7)), 1, 100001, "reps");
         } else {
@@ -619,36 +631,55 @@ struct Worst {
     }
 };
 
+// The tables kept in a folder by earlier hunts, for the hunt to start from.
+std::vector<gms::TValueMatrix> KeptTables(const std::string& folder)
+{
+    std::vector<gms::TValueMatrix> kept;
+    if (folder.empty()) return kept;
+    for (const char* prefix : {"hard35_k", "hardold35_k"})
+        for (int k = 1; k <= kMaxK; ++k) {
+            const std::string path = folder + "/" + prefix + std::to_string(k) + ".txt";
+            if (std::ifstream(path)) kept.push_back(gms::tables::ReadTableFile(path));
+        }
+    return kept;
+}
+
 // The hunt: for each k, the slowest table found against each search, with
 // both searches' node counts and times on it.
 int RunHunt(const Options& options)
 {
     using bench::hunt::Objective;
     std::cout << "# gms_bench hunt seconds_per_k_and_search=" << options.huntSeconds << " out=" << options.huntOut
-              << '\n';
+              << " objective=" << (options.huntByTime ? "time" : "nodes")
+              << " start=" << (options.huntStart.empty() ? "-" : options.huntStart) << '\n';
+    const std::vector<gms::TValueMatrix> kept = KeptTables(options.huntStart);
+    std::vector<Objective> objectives = {options.huntByTime ? Objective::CurrentTime : Objective::Current};
+    if (options.huntPrevious) objectives.push_back(Objective::Previous);
     for (int k : options.ks) {
         const gms::TStrategyList list(kSide, k);
-        for (Objective objective : {Objective::Current, Objective::Previous}) {
-            const bool current = objective == Objective::Current;
+        for (Objective objective : objectives) {
+            const bool current = objective != Objective::Previous;
             const std::string name = std::string(current ? "hard35_k" : "hardold35_k") + std::to_string(k);
             std::cerr << "hunting " << name << '\n' << std::flush;
             const std::uint32_t seed = options.seed.value_or(20261215u) + static_cast<std::uint32_t>(k);
             const bench::hunt::Found found =
-                bench::hunt::Hunt(k, objective, options.huntSeconds, current ? seed : seed + 1000);
+                bench::hunt::Hunt(k, objective, options.huntSeconds, current ? seed : seed + 1000, kept);
             gms::tables::WriteTableFile(options.huntOut + "/" + name + ".txt", found.table);
             gms::SearchReport report;
             auto t0 = Clock::now();
+            double c0 = ThreadCpuMicroseconds();
             const gms::TExampleResult result =
                 gms::FindOptimalStrategy(found.table, list, gms::DefaultNodeBudget, &report);
             const double us = MicrosecondsBetween(t0, Clock::now());
+            const double cpuUs = ThreadCpuMicroseconds() - c0;
             t0 = Clock::now();
             const auto previous = bench::previous::PreviousFindOptimalStrategy(found.table, list);
             const double previousUs = MicrosecondsBetween(t0, Clock::now());
             std::cout << "hunt table=" << name << " k=" << k << " family=" << found.family
-                      << " evaluations=" << found.evaluations << " found_nodes=" << found.nodes
+                      << " evaluations=" << found.evaluations << " found_measure=" << found.nodes
                       << " nodes=" << report.nodes << " enumerated=" << (report.enumerated ? "yes" : "no")
-                      << " search_us=" << Fixed(us, 1) << " prev_nodes=" << previous.nodes
-                      << " prev_us=" << Fixed(previousUs, 1) << " B=" << result.B
+                      << " search_us=" << Fixed(us, 1) << " search_cpu_us=" << Fixed(cpuUs, 1)
+                      << " prev_nodes=" << previous.nodes << " prev_us=" << Fixed(previousUs, 1) << " B=" << result.B
                       << " agree=" << (previous.B == result.B && previous.V == result.V ? "yes" : "no") << '\n'
                       << std::flush;
         }

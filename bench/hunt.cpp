@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -31,7 +32,7 @@ gms::TValueMatrix ToMatrix(const Cells& cells)
 
 int Below(std::mt19937& rng, int n) { return static_cast<int>(rng() % static_cast<std::uint32_t>(n)); }
 
-enum class Family { Circulant, Distinct, FewValues };
+enum class Family { Circulant, Distinct, FewValues, Kept };
 
 const char* FamilyName(Family family)
 {
@@ -39,6 +40,7 @@ const char* FamilyName(Family family)
     case Family::Circulant: return "circulant";
     case Family::Distinct: return "distinct";
     case Family::FewValues: return "few";
+    case Family::Kept: return "kept";
     }
     return "?";
 }
@@ -64,6 +66,7 @@ Cells Start(Family family, std::mt19937& rng, std::vector<int>& f)
     case Family::FewValues:
         for (int& v : cells) v = Below(rng, 6);
         break;
+    case Family::Kept: break; // the caller fills it
     }
     return cells;
 }
@@ -92,22 +95,48 @@ void Move(Family family, bool keepCirculant, Cells& cells, std::vector<int>& f, 
 std::uint64_t NodesOf(Objective objective, const gms::TValueMatrix& a, const gms::TStrategyList& list)
 {
     if (objective == Objective::Previous) return previous::PreviousFindOptimalStrategy(a, list).nodes;
+    if (objective == Objective::CurrentTime) {
+        std::uint64_t least = ~std::uint64_t{0};
+        for (int run = 0; run < 3; ++run) {
+            timespec t0{};
+            timespec t1{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+            (void)gms::FindOptimalStrategy(a, list, kHuntBudget);
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+            const auto ns = static_cast<std::uint64_t>((t1.tv_sec - t0.tv_sec) * 1'000'000'000LL + (t1.tv_nsec - t0.tv_nsec));
+            least = std::min(least, ns);
+        }
+        return least;
+    }
     gms::SearchReport report;
     (void)gms::FindOptimalStrategy(a, list, kHuntBudget, &report);
     return report.nodes;
 }
 
-Found Hunt(int k, Objective objective, double seconds, std::uint32_t seed)
+Found Hunt(int k, Objective objective, double seconds, std::uint32_t seed, const std::vector<gms::TValueMatrix>& kept)
 {
     using Clock = std::chrono::steady_clock;
     const gms::TStrategyList list(kSide, k);
     std::mt19937 rng(seed);
     Found best;
-    const Family families[] = {Family::Circulant, Family::Distinct, Family::FewValues};
-    const double share = seconds / static_cast<double>(std::size(families));
+    std::vector<Family> families = {Family::Circulant, Family::Distinct, Family::FewValues};
+    Cells keptStart;
+    std::uint64_t keptMeasure = 0;
+    for (const gms::TValueMatrix& a : kept) {
+        if (a.Rows() != kSide || a.Columns() != kSide) continue;
+        const std::uint64_t measure = NodesOf(objective, a, list);
+        if (!keptStart.empty() && measure <= keptMeasure) continue;
+        keptMeasure = measure;
+        keptStart.assign(kCells, 0);
+        for (int r = 0; r < kSide; ++r)
+            for (int c = 0; c < kSide; ++c)
+                keptStart[static_cast<std::size_t>(r * kSide + c)] = static_cast<int>(a.At(r + 1, c + 1));
+    }
+    if (!keptStart.empty()) families.push_back(Family::Kept);
+    const double share = seconds / static_cast<double>(families.size());
     for (Family family : families) {
         std::vector<int> f;
-        Cells cells = Start(family, rng, f);
+        Cells cells = family == Family::Kept ? keptStart : Start(family, rng, f);
         std::uint64_t nodes = NodesOf(objective, ToMatrix(cells), list);
         const auto start = Clock::now();
         for (;;) {

@@ -9,23 +9,30 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace bench::hunt {
 
-enum class Objective { Current, Previous };
+// Current: the current search's nodes; CurrentTime: its processor time (the
+// least of three runs), which weighs nodes of different cost by what they
+// cost; Previous: the previous search's recursive calls.
+enum class Objective { Current, CurrentTime, Previous };
 
 struct Found {
     gms::TValueMatrix table;
-    std::uint64_t nodes = 0;
+    std::uint64_t nodes = 0; // the objective's measure: nodes, calls or nanoseconds
     std::string family;
     std::uint64_t evaluations = 0;
 };
 
-// Nodes of the search named by the objective on the table for strategies of size k.
+// The objective's measure of the table for strategies of size k.
 [[nodiscard]] std::uint64_t NodesOf(Objective objective, const gms::TValueMatrix& a, const gms::TStrategyList& list);
 
 // Runs about `seconds` of annealing, split over the starting families, and
-// returns the table with the most nodes seen.
-[[nodiscard]] Found Hunt(int k, Objective objective, double seconds, std::uint32_t seed);
+// returns the table with the highest measure seen. With `kept` tables (35 x 35
+// whole numbers, such as earlier hunts' results), the one that measures
+// highest is a fourth start, annealed by swapping cells.
+[[nodiscard]] Found Hunt(int k, Objective objective, double seconds, std::uint32_t seed,
+                         const std::vector<gms::TValueMatrix>& kept = {});
 
 } // namespace bench::hunt

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -23,9 +24,16 @@ namespace {
 
 using Bits = std::uint64_t;
 
-// Dominated columns are dropped from nodes with this many columns still to
-// choose on (below, the node's own work is cheaper than the check).
-constexpr int kDominanceFrom = 4;
+// The requirement of a search that requires nothing: any column meets it.
+constexpr Bits kAnyColumn = ~Bits{0};
+
+// Nodes with at most this many columns still to choose take the short way:
+// no dominance, no bounds but the largest columns' rows, no memo, which cost
+// more there than they save.
+constexpr int kShortWayUpTo = 5;
+
+// Thresholds tried just below the best value found before the interval is halved.
+constexpr int kDescendingProbes = 3;
 
 Bits Bit(int index) { return Bits{1} << index; }
 Bits LowBits(int count) { return count >= 64 ? ~Bits{0} : Bit(count) - 1; }
@@ -33,9 +41,13 @@ int Lowest(Bits bits) { return std::countr_zero(bits); }
 
 } // namespace
 
-// The refuted states (rows, allowed columns, threshold) with the most columns
-// found not enough: a direct-mapped table of fixed size (32 K entries of 24
-// bytes, 768 KB), one per thread, allocated at its first use. A search starts
+// The refuted states: rows that no j columns of a set, one of them from a
+// required part of it, cover at a threshold (with nothing required, the
+// required part is the whole set). A refutation also holds for fewer columns
+// of any subset with a required part inside the old one, so a state is looked
+// up by its rows and threshold and found refuted when an entry includes it
+// that way. The table has a fixed size (16 K buckets of two entries of 32
+// bytes, 1 MB), one per thread, allocated at its first use; a search starts
 // a new generation instead of clearing it.
 class SearchMemo {
 public:
@@ -54,38 +66,61 @@ public:
         return generation_;
     }
 
-    [[nodiscard]] bool Refuted(Bits rows, Bits columns, int threshold, int j, std::uint32_t generation) const
+    [[nodiscard]] bool Refuted(Bits rows, Bits columns, Bits required, int threshold, int j,
+                               std::uint32_t generation) const
     {
-        const Entry& e = entries_[Slot(rows, columns, threshold)];
-        return e.generation == generation && e.rows == rows && e.columns == columns && e.threshold == threshold
-            && e.j >= j;
+        const Entry query{rows, columns, required, generation, static_cast<std::uint16_t>(threshold),
+                          static_cast<std::uint8_t>(j)};
+        const std::size_t bucket = Bucket(rows, threshold);
+        for (std::size_t way = 0; way < kWays; ++way)
+            if (entries_[bucket + way].Includes(query)) return true;
+        return false;
     }
 
-    void Store(Bits rows, Bits columns, int threshold, int j, std::uint32_t generation)
+    void Store(Bits rows, Bits columns, Bits required, int threshold, int j, std::uint32_t generation)
     {
-        Entry& e = entries_[Slot(rows, columns, threshold)];
-        if (e.generation == generation && e.rows == rows && e.columns == columns && e.threshold == threshold
-            && e.j >= j)
-            return;
-        e = Entry{rows, columns, generation, static_cast<std::uint16_t>(threshold), static_cast<std::uint8_t>(j)};
+        const Entry entry{rows, columns, required, generation, static_cast<std::uint16_t>(threshold),
+                          static_cast<std::uint8_t>(j)};
+        const std::size_t bucket = Bucket(rows, threshold);
+        // An entry the new one includes, or one of an old generation, goes;
+        // otherwise the older of the two (way 0 holds the newer).
+        for (std::size_t way = 0; way < kWays; ++way) {
+            Entry& e = entries_[bucket + way];
+            if (e.Includes(entry)) return;
+            if (entry.Includes(e) || e.generation != generation) {
+                e = entry;
+                return;
+            }
+        }
+        entries_[bucket + 1] = entries_[bucket];
+        entries_[bucket] = entry;
     }
 
     static constexpr int kSlotBits = 15;
 
 private:
+    static constexpr std::size_t kWays = 2;
+
     struct Entry {
         Bits rows = 0;
         Bits columns = 0;
+        Bits required = 0; // a part of columns
         std::uint32_t generation = 0;
         std::uint16_t threshold = 0;
         std::uint8_t j = 0;
+
+        // Refuting this state refutes the other.
+        [[nodiscard]] bool Includes(const Entry& other) const
+        {
+            return generation == other.generation && rows == other.rows && threshold == other.threshold
+                && (other.columns & ~columns) == 0 && (other.required & ~required) == 0 && j >= other.j;
+        }
     };
 
-    static std::size_t Slot(Bits rows, Bits columns, int threshold)
+    static std::size_t Bucket(Bits rows, int threshold)
     {
-        const Bits h = (rows * 0x9E3779B97F4A7C15ull) ^ ((columns + static_cast<Bits>(threshold) * 0xC2B2AE3D27D4EB4Full)
-                                                          * 0xD6E8FEB86659FD93ull);
-        return static_cast<std::size_t>(h >> (64 - kSlotBits));
+        const Bits h = (rows + static_cast<Bits>(threshold) * 0xC2B2AE3D27D4EB4Full) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h >> (64 - kSlotBits + 1)) * kWays;
     }
 
     std::vector<Entry> entries_ = std::vector<Entry>(std::size_t{1} << kSlotBits);
@@ -196,128 +231,117 @@ void CoverSearch::SetThreshold(int threshold)
                 cover_[static_cast<std::size_t>(c - 1)] |= Bit(r - 1);
                 rowColumns_[static_cast<std::size_t>(r - 1)] |= Bit(c - 1);
             }
+    std::array<int, 64> sizes{};
+    for (int c = 0; c < ranks_.columns; ++c) sizes[static_cast<std::size_t>(c)] = std::popcount(cover_[static_cast<std::size_t>(c)]);
+    std::sort(sizes.begin(), sizes.begin() + ranks_.columns, std::greater<>());
+    mostRows_[0] = 0;
+    for (std::size_t j = 1; j < mostRows_.size(); ++j)
+        mostRows_[j] = mostRows_[j - 1] + (j <= static_cast<std::size_t>(ranks_.columns) ? sizes[j - 1] : 0);
 }
 
-// Can at most j columns of `allowed` cover every row of `rows`? On success
-// the columns used are appended to witness_. Columns whose remaining rows
-// another allowed column also covers are dropped; the branching is on the row
-// with the fewest candidate columns, bounded by the j largest gains and by
-// rows no single column can cover two of; refuted states are remembered.
+// Can at most j columns of `allowed`, at least one of them from `required`
+// (kAnyColumn: none required), cover every row of `rows`? On success the
+// columns used are appended to witness_. Columns whose remaining rows another
+// allowed column also covers are dropped (a required column only for another
+// required one); the branching is on the row with the fewest candidate
+// columns, bounded by the j largest gains and by rows no single column can
+// cover two of; refuted states are remembered.
 GMS_WITH_POPCOUNT_INSTRUCTION
-bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
+bool CoverSearch::CanCover(Bits rows, int j, Bits allowed, Bits required)
 {
     if (++nodes_ > budget_) {
         spent_ = true; // every caller up the recursion gives up at once
         return false;
     }
-    if (rows == 0) return true;
+    const bool pending = required != kAnyColumn;
+    if (pending && (allowed & required) == 0) return false;
+    if (rows == 0) {
+        if (!pending) return true;
+        if (j <= 0) return false;
+        witness_.push_back(Lowest(allowed & required) + 1); // an extra column meets the requirement
+        return true;
+    }
     if (j <= 0) return false;
+
+    if (j <= kShortWayUpTo) return CanCoverShort(rows, j, allowed, required);
 
     Bits useful = 0;
     for (Bits r = rows; r != 0; r &= r - 1) useful |= rowColumns_[static_cast<std::size_t>(Lowest(r))];
-    allowed &= useful;
-
-    if (j == 1) {
-        for (Bits a = allowed; a != 0; a &= a - 1)
-            if ((rows & ~cover_[static_cast<std::size_t>(Lowest(a))]) == 0) {
-                witness_.push_back(Lowest(a) + 1);
-                return true;
-            }
-        return false;
-    }
-
-    if (j == 2) {
-        // Some column of the row with the fewest candidates, and one more for the rest.
-        Bits branch = 0;
-        int fewest = 65;
-        for (Bits r = rows; r != 0; r &= r - 1) {
-            const Bits candidates = rowColumns_[static_cast<std::size_t>(Lowest(r))] & allowed;
-            if (std::popcount(candidates) < fewest) {
-                fewest = std::popcount(candidates);
-                branch = candidates;
-            }
-        }
-        for (Bits b = branch; b != 0; b &= b - 1) {
-            const int c = Lowest(b);
-            const Bits rest = rows & ~cover_[static_cast<std::size_t>(c)];
-            if (rest == 0) {
-                witness_.push_back(c + 1);
-                return true;
-            }
-            for (Bits a = allowed & ~Bit(c); a != 0; a &= a - 1)
-                if ((rest & ~cover_[static_cast<std::size_t>(Lowest(a))]) == 0) {
-                    witness_.push_back(Lowest(a) + 1);
-                    witness_.push_back(c + 1);
-                    return true;
-                }
-        }
-        return false;
-    }
+    // A required column covering none of the rows can still be the extra one.
+    allowed &= pending ? (useful | required) : useful;
 
     // Drop dominated columns: c goes when another allowed column's remaining
     // rows include c's (the lower number kept among equals).
-    std::array<Bits, 64> gain{};
+    // Only the entries of allowed columns and remaining rows are written and read.
+    std::array<Bits, 64> gain;
     for (Bits a = allowed; a != 0; a &= a - 1) {
         const auto c = static_cast<std::size_t>(Lowest(a));
         gain[c] = cover_[c] & rows;
     }
     Bits kept = allowed;
-    if (j >= kDominanceFrom)
-        for (Bits a = allowed; a != 0; a &= a - 1) {
-            const int c = Lowest(a);
-            const Bits g = gain[static_cast<std::size_t>(c)];
-            for (Bits b = allowed & ~Bit(c); b != 0; b &= b - 1) {
-                const int other = Lowest(b);
-                const Bits h = gain[static_cast<std::size_t>(other)];
-                if ((g & ~h) == 0 && (g != h || other < c)) {
-                    kept &= ~Bit(c);
-                    break;
-                }
+    for (Bits a = allowed; a != 0; a &= a - 1) {
+        const int c = Lowest(a);
+        const Bits g = gain[static_cast<std::size_t>(c)];
+        const Bits others = (required & Bit(c)) ? allowed & required : allowed;
+        for (Bits b = others & ~Bit(c); b != 0; b &= b - 1) {
+            const int other = Lowest(b);
+            const Bits h = gain[static_cast<std::size_t>(other)];
+            if ((g & ~h) == 0 && (g != h || other < c)) {
+                kept &= ~Bit(c);
+                break;
             }
         }
+    }
+    const Bits need = kept & required;
 
-    std::array<Bits, 64> candidates{};
+    std::array<Bits, 64> candidates;
     for (Bits r = rows; r != 0; r &= r - 1) {
         const auto row = static_cast<std::size_t>(Lowest(r));
         candidates[row] = rowColumns_[row] & kept;
-        if (candidates[row] == 0) return Refute(rows, kept, j);
+        if (candidates[row] == 0) return Refute(rows, kept, need, j);
     }
 
-    if (memo_.Refuted(rows, kept, threshold_, j, generation_)) return false;
+    if (memo_.Refuted(rows, kept, need, threshold_, j, generation_)) return false;
 
     // The j largest gains must reach every remaining row.
-    std::array<int, 65> byGain{};
+    const int open = std::popcount(rows);
+    std::array<int, 65> byGain;
+    std::fill_n(byGain.begin(), open + 1, 0);
     for (Bits a = kept; a != 0; a &= a - 1)
         ++byGain[static_cast<std::size_t>(std::popcount(gain[static_cast<std::size_t>(Lowest(a))]))];
-    const int need = std::popcount(rows);
     int reach = 0;
-    for (int g = 64, taken = 0; g > 0 && taken < j; --g) {
+    for (int g = open, taken = 0; g > 0 && taken < j; --g) {
         const int use = std::min(byGain[static_cast<std::size_t>(g)], j - taken);
         reach += use * g;
         taken += use;
     }
-    bool feasible = reach >= need;
+    bool feasible = reach >= open;
 
     // The row with the fewest candidates decides the branching; rows by
     // their number of candidates for the bound below.
-    std::array<int, 64> byCount{};
+    std::array<int, 64> byCount;
     int rowCount = 0;
     {
-        std::array<int, 64> count{};
-        std::array<int, 66> start{};
+        std::array<int, 64> count;
+        std::array<int, 66> start;
+        const int most = std::popcount(kept);
+        std::fill_n(start.begin(), most + 2, 0);
         for (Bits r = rows; r != 0; r &= r - 1) {
             const auto row = static_cast<std::size_t>(Lowest(r));
             count[row] = std::popcount(candidates[row]);
             ++start[static_cast<std::size_t>(count[row]) + 1];
         }
-        for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+        for (std::size_t i = 1; i < static_cast<std::size_t>(most) + 2; ++i) start[i] += start[i - 1];
         for (Bits r = rows; r != 0; r &= r - 1) {
             const auto row = static_cast<std::size_t>(Lowest(r));
             byCount[static_cast<std::size_t>(start[static_cast<std::size_t>(count[row])]++)] = Lowest(r);
             ++rowCount;
         }
     }
-    const Bits bestCandidates = candidates[static_cast<std::size_t>(byCount[0])];
+    // Every answer has a column of that row, and one of the required
+    // columns: the smaller choice is branched on.
+    Bits bestCandidates = candidates[static_cast<std::size_t>(byCount[0])];
+    if (pending && std::popcount(need) < std::popcount(bestCandidates)) bestCandidates = need;
 
     // Rows no single column can cover two of need one column each; the rows
     // with the fewest candidates first.
@@ -336,7 +360,7 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
 
     if (feasible) {
         // The columns covering most of the remaining rows first.
-        std::array<std::pair<int, int>, 64> order{}; // (-gain, column)
+        std::array<std::pair<int, int>, 64> order; // (-gain, column)
         int count = 0;
         for (Bits a = bestCandidates; a != 0; a &= a - 1) {
             const int c = Lowest(a);
@@ -347,7 +371,8 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
         for (int i = 0; i < count; ++i) {
             const int c = order[static_cast<std::size_t>(i)].second;
             remaining &= ~Bit(c); // later siblings need not try c again
-            if (CanCover(rows & ~gain[static_cast<std::size_t>(c)], j - 1, remaining)) {
+            const Bits stillRequired = (required & Bit(c)) ? kAnyColumn : required;
+            if (CanCover(rows & ~gain[static_cast<std::size_t>(c)], j - 1, remaining, stillRequired)) {
                 witness_.push_back(c + 1);
                 return true;
             }
@@ -355,12 +380,87 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
         }
     }
 
-    return Refute(rows, kept, j);
+    return Refute(rows, kept, need, j);
 }
 
-bool CoverSearch::Refute(Bits rows, Bits columns, int j)
+// CanCover the short way, for 1..kShortWayUpTo columns and rows left to
+// cover: no dominance, no memo, and no bound but the rows the largest columns
+// cover together. One column of the row with the fewest candidates (of the
+// lowest row when two columns are left), or of the required ones when they
+// are fewer, then the same for the rows left; the last column must cover the
+// lowest row left. A later sibling does not try again a column an earlier one
+// tried. Each choice of all but the last two columns counts as a node.
+GMS_WITH_POPCOUNT_INSTRUCTION
+bool CoverSearch::CanCoverShort(Bits rows, int j, Bits allowed, Bits required)
 {
-    memo_.Store(rows, columns, threshold_, j, generation_);
+    const auto fewestCandidates = [this](Bits open, Bits columns) {
+        Bits branch = 0;
+        int fewest = 65;
+        for (Bits r = open; r != 0; r &= r - 1) {
+            const Bits candidates = rowColumns_[static_cast<std::size_t>(Lowest(r))] & columns;
+            const int count = std::popcount(candidates);
+            if (count < fewest) {
+                fewest = count;
+                branch = candidates;
+                if (count <= 1) break;
+            }
+        }
+        return branch;
+    };
+    const auto oneColumn = [this](Bits open, Bits columns) -> int {
+        for (Bits a = columns & rowColumns_[static_cast<std::size_t>(Lowest(open))]; a != 0; a &= a - 1)
+            if ((open & ~cover_[static_cast<std::size_t>(Lowest(a))]) == 0) return Lowest(a) + 1;
+        return 0;
+    };
+
+    // No j columns cover more rows than the j largest columns.
+    if (std::popcount(rows) > mostRows_[static_cast<std::size_t>(j)]) return false;
+    if (j == 1) {
+        const int column = oneColumn(rows, allowed & required);
+        if (column != 0) witness_.push_back(column);
+        return column != 0;
+    }
+    // Every answer has a column of that row, and one of the required
+    // columns: the smaller choice is branched on.
+    // With two columns left, finding the row with the fewest candidates
+    // costs more than the extra candidates of the lowest row.
+    Bits branch = j == 2 ? rowColumns_[static_cast<std::size_t>(Lowest(rows))] & allowed
+                         : fewestCandidates(rows, allowed);
+    if (required != kAnyColumn && std::popcount(allowed & required) < std::popcount(branch))
+        branch = allowed & required;
+    for (Bits b = branch; b != 0; b &= b - 1) {
+        const int c = Lowest(b);
+        allowed &= ~Bit(c);
+        const Bits stillRequired = (required & Bit(c)) ? kAnyColumn : required;
+        if (stillRequired != kAnyColumn && (allowed & stillRequired) == 0) continue; // it can no longer be met
+        const Bits rest = rows & ~cover_[static_cast<std::size_t>(c)];
+        bool covered = false;
+        if (rest == 0) {
+            if (stillRequired != kAnyColumn) witness_.push_back(Lowest(allowed & stillRequired) + 1);
+            covered = true;
+        } else if (j == 2) {
+            const int other = oneColumn(rest, allowed & stillRequired);
+            if (other != 0) witness_.push_back(other);
+            covered = other != 0;
+        } else if (std::popcount(rest) <= mostRows_[static_cast<std::size_t>(j - 1)]) {
+            if (++nodes_ > budget_) {
+                spent_ = true;
+                return false;
+            }
+            covered = CanCoverShort(rest, j - 1, allowed, stillRequired);
+            if (spent_) return false;
+        }
+        if (covered) {
+            witness_.push_back(c + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CoverSearch::Refute(Bits rows, Bits columns, Bits required, int j)
+{
+    memo_.Store(rows, columns, required, threshold_, j, generation_);
     return false;
 }
 
@@ -372,6 +472,44 @@ bool CoverSearch::Covers(int threshold, int k, std::vector<int>& witness)
     witness = witness_;
     std::sort(witness.begin(), witness.end());
     return covered;
+}
+
+std::vector<int> CoverSearch::GreedyStrategy(int k) const
+{
+    // Columns added one at a time, each the one that leaves the least
+    // greatest row value (then the least sum of row values), lowest number first.
+    const int n = ranks_.rows;
+    std::vector<int> current(static_cast<std::size_t>(n), std::numeric_limits<int>::max());
+    std::vector<int> chosen;
+    Bits used = 0;
+    for (int d = 0; d < k; ++d) {
+        int bestColumn = 0;
+        int bestWorst = std::numeric_limits<int>::max();
+        long bestSum = std::numeric_limits<long>::max();
+        for (int c = 1; c <= ranks_.columns; ++c) {
+            if (used & Bit(c - 1)) continue;
+            const std::uint16_t* column = &ranks_.rank[static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(n)];
+            int worst = 0;
+            long sum = 0;
+            for (int r = 0; r < n; ++r) {
+                const int v = std::min(current[static_cast<std::size_t>(r)], static_cast<int>(column[r]));
+                worst = std::max(worst, v);
+                sum += v;
+            }
+            if (worst < bestWorst || (worst == bestWorst && sum < bestSum)) {
+                bestColumn = c;
+                bestWorst = worst;
+                bestSum = sum;
+            }
+        }
+        used |= Bit(bestColumn - 1);
+        chosen.push_back(bestColumn);
+        const std::uint16_t* column = &ranks_.rank[static_cast<std::size_t>(bestColumn - 1) * static_cast<std::size_t>(n)];
+        for (int r = 0; r < n; ++r)
+            current[static_cast<std::size_t>(r)] = std::min(current[static_cast<std::size_t>(r)], static_cast<int>(column[r]));
+    }
+    std::sort(chosen.begin(), chosen.end());
+    return chosen;
 }
 
 int CoverSearch::ValueOf(const std::vector<int>& columns) const
@@ -395,14 +533,19 @@ std::optional<int> CoverSearch::LeastReachableThreshold(int k)
         for (int c = 2; c <= ranks_.columns; ++c) best = std::min(best, ranks_.At(r, c));
         low = std::max(low, best);
     }
-    witnessColumns_.clear();
-    for (int c = 1; c <= k; ++c) witnessColumns_.push_back(c);
+    witnessColumns_ = GreedyStrategy(k);
     int high = ValueOf(witnessColumns_);
     witnessThreshold_ = high;
     provenLow_ = low;
     provenHigh_ = high;
+    // The greedy columns are usually optimal or nearly so: the thresholds
+    // just below the best value found are tried first, so that the one
+    // refutation needed is the one at the optimum less one (a threshold
+    // further down costs a refutation of its own). After a few successes
+    // the interval is halved instead.
+    int successes = 0;
     while (low < high) {
-        const int mid = low + (high - low) / 2;
+        const int mid = successes < kDescendingProbes ? high - 1 : low + (high - low) / 2;
         std::vector<int> witness;
         const bool covered = Covers(mid, k, witness);
         if (spent_) return std::nullopt;
@@ -412,6 +555,7 @@ std::optional<int> CoverSearch::LeastReachableThreshold(int k)
             witnessColumns_ = std::move(witness);
             witnessThreshold_ = high;
             provenHigh_ = high;
+            ++successes;
         } else {
             low = mid + 1;
             provenLow_ = low;
@@ -436,9 +580,11 @@ std::optional<TStrategy> CoverSearch::FirstStrategyAtThreshold(int threshold, in
         SetThreshold(threshold);
 
         // At each position the least column after which the rest can still be
-        // completed. The witness's least column can; only columns before it
-        // are tried, and one whose open rows a failed column at the same
-        // position also covers fails too.
+        // completed. The witness's least column can. Whether an earlier one
+        // can is one search: some cover of the open rows within the columns
+        // after the previous pick, using a column before the witness's least.
+        // Its least column is then the witness's least, and the question is
+        // asked again, until no earlier column is left or none can.
         const Bits allColumns = LowBits(ranks_.columns);
         Bits uncovered = LowBits(ranks_.rows);
         TStrategy chosen;
@@ -449,29 +595,26 @@ std::optional<TStrategy> CoverSearch::FirstStrategyAtThreshold(int threshold, in
                 if (std::find(witness.begin(), witness.end(), c) == witness.end()) witness.push_back(c);
             std::sort(witness.begin(), witness.end());
 
-            int pick = witness.front();
-            std::vector<int> rest(witness.begin() + 1, witness.end());
-            std::array<Bits, 64> failed{};
-            int failedCount = 0;
-            for (int c = previous + 1; c < witness.front(); ++c) {
-                const Bits gain = cover_[static_cast<std::size_t>(c - 1)] & uncovered;
-                const bool dominated = std::any_of(failed.begin(), failed.begin() + failedCount,
-                                                   [&](Bits f) { return (gain & ~f) == 0; });
-                if (dominated) continue;
+            const Bits after = allColumns & ~LowBits(previous);
+            while (witness.front() > previous + 1) {
+                const Bits before = LowBits(witness.front() - 1) & ~LowBits(previous);
                 witness_.clear();
-                const bool covered = CanCover(uncovered & ~gain, remaining, allColumns & ~LowBits(c));
+                const bool covered = CanCover(uncovered, remaining + 1, after, before);
                 if (spent_) return std::nullopt;
-                if (covered) {
-                    pick = c;
-                    rest = witness_;
-                    break;
-                }
-                failed[static_cast<std::size_t>(failedCount++)] = gain;
+                if (!covered) break;
+                witness = witness_;
+                std::sort(witness.begin(), witness.end());
+                witness.erase(std::unique(witness.begin(), witness.end()), witness.end());
+                // A shorter cover is filled up with the least unused columns after the previous pick.
+                for (int c = previous + 1; static_cast<int>(witness.size()) < remaining + 1; ++c)
+                    if (!std::binary_search(witness.begin(), witness.end(), c))
+                        witness.insert(std::upper_bound(witness.begin(), witness.end(), c), c);
             }
+            const int pick = witness.front();
             chosen.push_back(pick);
             uncovered &= ~cover_[static_cast<std::size_t>(pick - 1)];
             previous = pick;
-            witness = std::move(rest);
+            witness.erase(witness.begin());
         }
         return chosen;
     }

@@ -6,12 +6,21 @@
 // columns reach (the least reachable threshold), and the optimal strategy is
 // the lexicographically first k columns reaching it.
 //
+// The threshold search starts from greedily chosen columns and tries the
+// thresholds just below the best value found, so that usually the only
+// refutation it needs is the one at the optimum less one. The first strategy
+// is built column by column; whether a column before the one known to do can
+// start it is one covering search that requires a column from those before.
+//
 // The search is bounded: it visits at most a budget of nodes, each of cost
-// O(M^2 + N) word operations (the dominance check compares column pairs),
-// and its memory is a fixed table. Past the budget, the caller falls back to
-// an enumeration of the strategies on the ranks with suffix minima, at most
-// sum over d = 1..k of C(M, d) nodes of O(N) each: about 2.6e8 nodes for
-// M = 35, k = 10, a few seconds (3 s on the hunted tables with no search).
+// O(M^2 + N) word operations (a node with six or more columns to choose
+// compares column pairs for dominance; a node of the short way for the last
+// five columns tries at most M columns, each against the at most M
+// candidates of one row), and its memory is a fixed table. Past the budget,
+// the caller falls back to an enumeration of the strategies on the ranks with
+// suffix minima, at most sum over d = 1..k of C(M, d) nodes of O(N) each:
+// about 2.6e8 nodes for M = 35, k = 10, a few seconds (3 s on the hunted
+// tables with no search).
 #pragma once
 
 #include "strategies.h"
@@ -71,9 +80,12 @@ private:
     using Bits = std::uint64_t;
 
     void SetThreshold(int threshold);
-    [[nodiscard]] bool CanCover(Bits rows, int j, Bits allowed);
-    bool Refute(Bits rows, Bits columns, int j); // remembers the state; false
+    // `required`: some column of the answer must come from it; all ones: none required.
+    [[nodiscard]] bool CanCover(Bits rows, int j, Bits allowed, Bits required = ~Bits{0});
+    [[nodiscard]] bool CanCoverShort(Bits rows, int j, Bits allowed, Bits required);
+    bool Refute(Bits rows, Bits columns, Bits required, int j); // remembers the state; false
     [[nodiscard]] bool Covers(int threshold, int k, std::vector<int>& witness);
+    [[nodiscard]] std::vector<int> GreedyStrategy(int k) const;
     [[nodiscard]] int ValueOf(const std::vector<int>& columns) const;
 
     const ValueRanks& ranks_;
@@ -85,6 +97,7 @@ private:
     int threshold_ = -1;
     std::array<Bits, 64> cover_{};      // rows each column covers at the threshold
     std::array<Bits, 64> rowColumns_{}; // columns covering each row at the threshold
+    std::array<int, 65> mostRows_{};    // mostRows_[j]: the rows the j largest columns cover together at most
     std::vector<int> witness_;          // columns found by the latest successful CanCover, innermost first
     int provenLow_ = 0;
     int provenHigh_ = 0xFFFF;

@@ -14,6 +14,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifndef GMS_HARD_TABLE_DIR
@@ -361,14 +362,15 @@ TEST(FirstOptimalByEnumeration, AgreesWithTheStraightforwardEvaluation)
 }
 
 // The benchmark's hunted tables (the slowest the hunter found for the
-// covering search at k = 7..10), on their first 22 columns so that the
-// straightforward evaluation stays within seconds: the same optimum with the
-// search, and with the enumeration when the node budget runs out midway.
+// covering search at k = 6..10, and for the previous one at k = 7..10), on
+// their first 22 columns so that the straightforward evaluation stays within
+// seconds: the same optimum with the search, and with the enumeration when
+// the node budget runs out midway.
 TEST(FindOptimalStrategy, HuntedTablesAgreeWithTheStraightforwardEvaluation)
 {
     constexpr int kColumns = 22;
-    for (const char* family : {"hard35_k", "hardold35_k"})
-        for (int k = 7; k <= 10; ++k) {
+    for (const auto& [family, from] : {std::pair{"hard35_k", 6}, std::pair{"hardold35_k", 7}})
+        for (int k = from; k <= 10; ++k) {
             const std::string name = family + std::to_string(k);
             SCOPED_TRACE(name);
             const TValueMatrix a = tables::ReadTableFile(std::string(GMS_HARD_TABLE_DIR) + "/" + name + ".txt");
@@ -382,13 +384,19 @@ TEST(FindOptimalStrategy, HuntedTablesAgreeWithTheStraightforwardEvaluation)
             EXPECT_EQ(optimum.B, expected.B);
             EXPECT_EQ(optimum.m, expected.m);
             EXPECT_EQ(optimum.V, expected.V);
-            ASSERT_GT(searched.nodes, 1u);
-            SearchReport cut;
-            const auto enumerated = FindOptimalStrategy(a, list, searched.nodes / 2, &cut);
-            EXPECT_TRUE(cut.enumerated);
-            EXPECT_EQ(enumerated.B, expected.B);
-            EXPECT_EQ(enumerated.m, expected.m);
-            EXPECT_EQ(enumerated.V, expected.V);
+            ASSERT_GT(searched.nodes, 4u);
+            // Cut in the threshold search, in the construction of the first
+            // strategy and at its very last node.
+            for (const std::uint64_t budget :
+                 {searched.nodes / 4, searched.nodes / 2, searched.nodes * 3 / 4, searched.nodes - 1}) {
+                SCOPED_TRACE(budget);
+                SearchReport cut;
+                const auto enumerated = FindOptimalStrategy(a, list, budget, &cut);
+                EXPECT_TRUE(cut.enumerated);
+                EXPECT_EQ(enumerated.B, expected.B);
+                EXPECT_EQ(enumerated.m, expected.m);
+                EXPECT_EQ(enumerated.V, expected.V);
+            }
         }
 }
 
