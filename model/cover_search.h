@@ -50,9 +50,9 @@ struct ValueRanks {
 [[nodiscard]] ValueRanks RankValues(const TValueMatrix& numbers, int columns);
 
 // Nodes the covering search may visit before the enumeration takes over:
-// three times the most any known table needs (the benchmark's hunted tables,
-// under 10,000), about 10 ms at the 0.3 to 0.4 us a node measured on them.
-inline constexpr std::uint64_t DefaultNodeBudget = 30000;
+// about five times the most any known table needs (the benchmark's hunted
+// tables, under 20,000), about 6 ms at the 40 to 60 ns a node measured on them.
+inline constexpr std::uint64_t DefaultNodeBudget = 100000;
 
 class SearchMemo;
 
