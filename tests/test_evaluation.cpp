@@ -378,12 +378,14 @@ TEST(FindOptimalStrategy, HuntedTablesAgreeWithTheStraightforwardEvaluation)
             ASSERT_EQ(a.Columns(), 35);
             const TStrategyList list(kColumns, k);
             const auto expected = reference::EvaluateUnstored(a, kColumns, k);
+            const auto expectOptimum = [&](const TExampleResult& found) {
+                EXPECT_EQ(found.B, expected.B);
+                EXPECT_EQ(found.m, expected.m);
+                EXPECT_EQ(found.V, expected.V);
+            };
             SearchReport searched;
-            const auto optimum = FindOptimalStrategy(a, list, DefaultNodeBudget, &searched);
+            expectOptimum(FindOptimalStrategy(a, list, DefaultNodeBudget, &searched));
             EXPECT_FALSE(searched.enumerated);
-            EXPECT_EQ(optimum.B, expected.B);
-            EXPECT_EQ(optimum.m, expected.m);
-            EXPECT_EQ(optimum.V, expected.V);
             ASSERT_GT(searched.nodes, 4u);
             // Cut in the threshold search, in the construction of the first
             // strategy and at its very last node.
@@ -391,11 +393,8 @@ TEST(FindOptimalStrategy, HuntedTablesAgreeWithTheStraightforwardEvaluation)
                  {searched.nodes / 4, searched.nodes / 2, searched.nodes * 3 / 4, searched.nodes - 1}) {
                 SCOPED_TRACE(budget);
                 SearchReport cut;
-                const auto enumerated = FindOptimalStrategy(a, list, budget, &cut);
+                expectOptimum(FindOptimalStrategy(a, list, budget, &cut));
                 EXPECT_TRUE(cut.enumerated);
-                EXPECT_EQ(enumerated.B, expected.B);
-                EXPECT_EQ(enumerated.m, expected.m);
-                EXPECT_EQ(enumerated.V, expected.V);
             }
         }
 }
