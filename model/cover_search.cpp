@@ -32,9 +32,6 @@ constexpr Bits kAnyColumn = ~Bits{0};
 // more there than they save.
 constexpr int kShortWayUpTo = 5;
 
-// Thresholds tried just below the best value found before the interval is halved.
-constexpr int kDescendingProbes = 3;
-
 Bits Bit(int index) { return Bits{1} << index; }
 Bits LowBits(int count) { return count >= 64 ? ~Bits{0} : Bit(count) - 1; }
 int Lowest(Bits bits) { return std::countr_zero(bits); }
@@ -538,14 +535,14 @@ std::optional<int> CoverSearch::LeastReachableThreshold(int k)
     witnessThreshold_ = high;
     provenLow_ = low;
     provenHigh_ = high;
-    // The greedy columns are usually optimal or nearly so: the thresholds
-    // just below the best value found are tried first, so that the one
-    // refutation needed is the one at the optimum less one (a threshold
-    // further down costs a refutation of its own). After a few successes
-    // the interval is halved instead.
-    int successes = 0;
+    // The greedy columns are usually optimal or nearly so: the threshold
+    // just below the best value found is tried each time, so that the one
+    // refutation needed is the one at the optimum less one. (Halving the
+    // interval costs a refutation at every threshold tried below the
+    // optimum, and those near it cost nearly as much as the one needed.)
+    // Each success lowers the best value; the node budget bounds the whole.
     while (low < high) {
-        const int mid = successes < kDescendingProbes ? high - 1 : low + (high - low) / 2;
+        const int mid = high - 1;
         std::vector<int> witness;
         const bool covered = Covers(mid, k, witness);
         if (spent_) return std::nullopt;
@@ -555,7 +552,6 @@ std::optional<int> CoverSearch::LeastReachableThreshold(int k)
             witnessColumns_ = std::move(witness);
             witnessThreshold_ = high;
             provenHigh_ = high;
-            ++successes;
         } else {
             low = mid + 1;
             provenLow_ = low;
