@@ -32,6 +32,10 @@ constexpr Bits kAnyColumn = ~Bits{0};
 // more there than they save.
 constexpr int kShortWayUpTo = 5;
 
+// Thresholds tried just below the best value found before the interval is
+// halved: enough for the greedy value a few steps above the optimum.
+constexpr int kDescendingProbes = 8;
+
 Bits Bit(int index) { return Bits{1} << index; }
 Bits LowBits(int count) { return count >= 64 ? ~Bits{0} : Bit(count) - 1; }
 int Lowest(Bits bits) { return std::countr_zero(bits); }
@@ -536,13 +540,15 @@ std::optional<int> CoverSearch::LeastReachableThreshold(int k)
     provenLow_ = low;
     provenHigh_ = high;
     // The greedy columns are usually optimal or nearly so: the threshold
-    // just below the best value found is tried each time, so that the one
-    // refutation needed is the one at the optimum less one. (Halving the
-    // interval costs a refutation at every threshold tried below the
-    // optimum, and those near it cost nearly as much as the one needed.)
-    // Each success lowers the best value; the node budget bounds the whole.
+    // just below the best value found is tried, so that the one refutation
+    // needed is the one at the optimum less one (halving the interval costs
+    // a refutation at every threshold tried below the optimum, and those
+    // near it cost nearly as much as the one needed). When the greedy value
+    // is far off, success follows success; after kDescendingProbes of them
+    // the interval is halved instead.
+    int successes = 0;
     while (low < high) {
-        const int mid = high - 1;
+        const int mid = successes < kDescendingProbes ? high - 1 : low + (high - low) / 2;
         std::vector<int> witness;
         const bool covered = Covers(mid, k, witness);
         if (spent_) return std::nullopt;
@@ -552,6 +558,7 @@ std::optional<int> CoverSearch::LeastReachableThreshold(int k)
             witnessColumns_ = std::move(witness);
             witnessThreshold_ = high;
             provenHigh_ = high;
+            ++successes;
         } else {
             low = mid + 1;
             provenLow_ = low;

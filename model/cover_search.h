@@ -6,9 +6,10 @@
 // columns reach (the least reachable threshold), and the optimal strategy is
 // the lexicographically first k columns reaching it.
 //
-// The threshold search starts from greedily chosen columns and always tries
-// the threshold just below the best value found, so that the only refutation
-// it needs is the one at the optimum less one. The first strategy
+// The threshold search starts from greedily chosen columns and tries the
+// threshold just below the best value found, so that usually the only
+// refutation it needs is the one at the optimum less one; after eight
+// successes it halves the interval instead. The first strategy
 // is built column by column; whether a column before the one known to do can
 // start it is one covering search that requires a column from those before.
 //
