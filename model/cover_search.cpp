@@ -592,11 +592,16 @@ std::optional<TStrategy> CoverSearch::FirstStrategyAtThreshold(int threshold, in
         Bits uncovered = LowBits(ranks_.rows);
         TStrategy chosen;
         int previous = 0;
+        // A cover of fewer columns than needed is filled up with the least
+        // unused columns after the previous pick; the columns end sorted.
+        const auto fillUp = [&previous](std::vector<int>& columns, int size) {
+            for (int c = previous + 1; static_cast<int>(columns.size()) < size; ++c)
+                if (std::find(columns.begin(), columns.end(), c) == columns.end()) columns.push_back(c);
+            std::sort(columns.begin(), columns.end());
+        };
         for (int d = 0; d < k; ++d) {
             const int remaining = k - d - 1;
-            for (int c = previous + 1; static_cast<int>(witness.size()) < remaining + 1; ++c)
-                if (std::find(witness.begin(), witness.end(), c) == witness.end()) witness.push_back(c);
-            std::sort(witness.begin(), witness.end());
+            fillUp(witness, remaining + 1);
 
             const Bits after = allColumns & ~LowBits(previous);
             while (witness.front() > previous + 1) {
@@ -606,12 +611,7 @@ std::optional<TStrategy> CoverSearch::FirstStrategyAtThreshold(int threshold, in
                 if (spent_) return std::nullopt;
                 if (!covered) break;
                 witness = witness_;
-                std::sort(witness.begin(), witness.end());
-                witness.erase(std::unique(witness.begin(), witness.end()), witness.end());
-                // A shorter cover is filled up with the least unused columns after the previous pick.
-                for (int c = previous + 1; static_cast<int>(witness.size()) < remaining + 1; ++c)
-                    if (!std::binary_search(witness.begin(), witness.end(), c))
-                        witness.insert(std::upper_bound(witness.begin(), witness.end(), c), c);
+                fillUp(witness, remaining + 1);
             }
             const int pick = witness.front();
             chosen.push_back(pick);
