@@ -45,9 +45,11 @@ int Lowest(Bits bits) { return std::countr_zero(bits); }
 // The refuted states: rows that no j columns of a set, one of them from a
 // required part of it, cover at a threshold (with nothing required, the
 // required part is the whole set). A refutation also holds for fewer columns
-// of any subset with a required part inside the old one, so a state is looked
-// up by its rows and threshold and found refuted when an entry includes it
-// that way. The table has a fixed size (16 K buckets of two entries of 32
+// of any subset with a required part inside the old one, and at every lower
+// threshold, where each column covers only some of the rows it covered; so a
+// state is looked up by its rows alone and found refuted when an entry
+// includes it that way. What one threshold's search refuted thus serves the
+// next lower threshold tried, and the construction of the first strategy. The table has a fixed size (16 K buckets of two entries of 32
 // bytes, 1 MB), one per thread, allocated at its first use; a search starts
 // a new generation instead of clearing it.
 class SearchMemo {
@@ -72,7 +74,7 @@ public:
     {
         const Entry query{rows, columns, required, generation, static_cast<std::uint16_t>(threshold),
                           static_cast<std::uint8_t>(j)};
-        const std::size_t bucket = Bucket(rows, threshold);
+        const std::size_t bucket = Bucket(rows);
         for (std::size_t way = 0; way < kWays; ++way)
             if (entries_[bucket + way].Includes(query)) return true;
         return false;
@@ -82,7 +84,7 @@ public:
     {
         const Entry entry{rows, columns, required, generation, static_cast<std::uint16_t>(threshold),
                           static_cast<std::uint8_t>(j)};
-        const std::size_t bucket = Bucket(rows, threshold);
+        const std::size_t bucket = Bucket(rows);
         // An entry the new one includes, or one of an old generation, goes;
         // otherwise the older of the two (way 0 holds the newer).
         for (std::size_t way = 0; way < kWays; ++way) {
@@ -113,14 +115,14 @@ private:
         // Refuting this state refutes the other.
         [[nodiscard]] bool Includes(const Entry& other) const
         {
-            return generation == other.generation && rows == other.rows && threshold == other.threshold
+            return generation == other.generation && rows == other.rows && threshold >= other.threshold
                 && (other.columns & ~columns) == 0 && (other.required & ~required) == 0 && j >= other.j;
         }
     };
 
-    static std::size_t Bucket(Bits rows, int threshold)
+    static std::size_t Bucket(Bits rows)
     {
-        const Bits h = (rows + static_cast<Bits>(threshold) * 0xC2B2AE3D27D4EB4Full) * 0x9E3779B97F4A7C15ull;
+        const Bits h = rows * 0x9E3779B97F4A7C15ull;
         return static_cast<std::size_t>(h >> (64 - kSlotBits + 1)) * kWays;
     }
 
@@ -266,6 +268,11 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed, Bits required)
 
     if (j <= kShortWayUpTo) return CanCoverShort(rows, j, allowed, required);
 
+    // A refutation holds for the columns given, not only for those kept
+    // below: a cover using a column left out can use the column that made
+    // it redundant instead. It is remembered that way, the stronger entry.
+    const Bits given = allowed;
+    const Bits givenRequired = pending ? allowed & required : allowed;
     Bits useful = 0;
     for (Bits r = rows; r != 0; r &= r - 1) useful |= rowColumns_[static_cast<std::size_t>(Lowest(r))];
     // A required column covering none of the rows can still be the extra one.
@@ -299,7 +306,7 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed, Bits required)
     for (Bits r = rows; r != 0; r &= r - 1) {
         const auto row = static_cast<std::size_t>(Lowest(r));
         candidates[row] = rowColumns_[row] & kept;
-        if (candidates[row] == 0) return Refute(rows, kept, need, j);
+        if (candidates[row] == 0) return Refute(rows, given, givenRequired, j);
     }
 
     if (memo_.Refuted(rows, kept, need, threshold_, j, generation_)) return false;
@@ -381,7 +388,7 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed, Bits required)
         }
     }
 
-    return Refute(rows, kept, need, j);
+    return Refute(rows, given, givenRequired, j);
 }
 
 // CanCover the short way, for 1..kShortWayUpTo columns and rows left to
