@@ -167,11 +167,19 @@ TableCase FewValuesTable(std::optional<std::uint32_t> seed)
 
 // A table kept as a file in bench/tables (the hunted slow tables), written
 // into the cells as texts.
+// A name with a slash or ending in .txt is a path to such a file.
+bool IsTablePath(std::string_view name)
+{
+    return name.find('/') != std::string_view::npos
+        || (name.size() > 4 && name.substr(name.size() - 4) == ".txt");
+}
+
 TableCase FileTable(const std::string& name)
 {
     TableCase c;
     c.name = name;
-    const gms::TValueMatrix a = gms::tables::ReadTableFile(std::string(GMS_BENCH_TABLE_DIR) + "/" + name + ".txt");
+    const gms::TValueMatrix a = gms::tables::ReadTableFile(
+        IsTablePath(name) ? name : std::string(GMS_BENCH_TABLE_DIR) + "/" + name + ".txt");
     if (a.Rows() != kSide || a.Columns() != kSide) throw std::runtime_error(name + ": not a 35 x 35 table");
     gms::FormTable(c.table, c.state, kSideText, kSideText);
     for (int r = 1; r <= kSide; ++r)
@@ -514,7 +522,8 @@ void PrintUsage(std::ostream& out)
 {
     out << "Usage: gms_bench [--table=NAME[,NAME...]] [--k=K[,K...]] [--reps=N] [--seed=N]\n"
            "                 [--no-exhaustive | --exhaustive-all]\n"
-           "Tables: autofill35, distinct35, few35, hard35_k6..hard35_k10, hardold35_k7..hardold35_k10\n"
+           "Tables: autofill35, distinct35, few35, hard35_k6..hard35_k10, hardold35_k7..hardold35_k10,\n"
+           "or the path of a table file (with a slash, or ending in .txt)\n"
            "(all by default); k from 1 to 10 (all by default).\n"
            "The exhaustive evaluation runs on autofill35 by default, on every table with\n"
            "--exhaustive-all, and never with --no-exhaustive. At k = 10 it needs about 10 GB.\n"
@@ -574,7 +583,7 @@ Options ParseOptions(int argc, char** argv)
             for (auto& name : SplitCommas(arg.substr(8))) {
                 const bool known = std::any_of(std::begin(kTables), std::end(kTables),
                                                [&](const TableMaker& t) { return name == t.name; });
-                if (!known) throw std::invalid_argument("unknown table '" + name + "'");
+                if (!known && !IsTablePath(name)) throw std::invalid_argument("unknown table '" + name + "'");
                 options.tables.push_back(name);
             }
         } else if (arg.rfind("--k=", 0) == 0) {
@@ -719,7 +728,7 @@ int Run(const Options& options)
     for (const auto& tableName : options.tables) {
         const auto maker = std::find_if(std::begin(kTables), std::end(kTables),
                                         [&](const TableMaker& t) { return tableName == t.name; });
-        const TableCase c = MakeTable(*maker, options.seed);
+        const TableCase c = maker == std::end(kTables) ? FileTable(tableName) : MakeTable(*maker, options.seed);
         for (int k : options.ks) {
             const std::string at = c.name + "/k=" + std::to_string(k);
             std::cerr << "case " << at << '\n' << std::flush;

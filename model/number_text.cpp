@@ -2,7 +2,9 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 
 #if defined(__GLIBC__)
@@ -14,6 +16,24 @@ namespace gms {
 namespace {
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// Integers of up to 19 digits (below 2^64) and powers of ten up to
+// 10^kExactPowers are exact in the extended format (5^27 < 2^64); where long
+// double is the double format, integers up to 2^53 and powers up to 10^22.
+constexpr int kSignificandBits = std::numeric_limits<long double>::digits;
+constexpr std::size_t kExactDigits = 19;
+constexpr std::uint64_t kExactIntegers =
+    kSignificandBits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << kSignificandBits);
+constexpr int kExactPowers = kSignificandBits >= 64 ? 27 : kSignificandBits >= 53 ? 22 : 0;
+constexpr auto kPowersOfTen = [] {
+    std::array<long double, 28> powers{};
+    long double power = 1;
+    for (auto& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
 
 int HexDigit(char ch)
 {
@@ -116,10 +136,14 @@ long double ParseNumber(std::string_view text, std::string_view decimalSeparator
     std::int64_t integerDigitsAfterLead = 0;
     std::int64_t fractionZerosBeforeLead = 0;
 
+    // The digits as one integer while they fit, and how many follow the separator.
+    std::uint64_t digitsValue = 0;
+    std::int64_t fractionDigits = 0;
     while (i < n && IsDigit(text[i])) {
         if (text[i] != '0') seenSignificant = true;
         if (seenSignificant) ++integerDigitsAfterLead;
         canonical += text[i];
+        if (mantissaDigits < kExactDigits) digitsValue = digitsValue * 10 + static_cast<std::uint64_t>(text[i] - '0');
         ++mantissaDigits;
         ++i;
     }
@@ -134,7 +158,9 @@ long double ParseNumber(std::string_view text, std::string_view decimalSeparator
                     ++fractionZerosBeforeLead;
             }
             canonical += text[i];
+            if (mantissaDigits < kExactDigits) digitsValue = digitsValue * 10 + static_cast<std::uint64_t>(text[i] - '0');
             ++mantissaDigits;
+            ++fractionDigits;
             ++i;
         }
     }
@@ -168,6 +194,18 @@ long double ParseNumber(std::string_view text, std::string_view decimalSeparator
     const std::int64_t magnitude = leadingPosition + exponent; // value is about 10^(magnitude-1)
     if (magnitude > 5000 || (exponentHuge && exponent > 0)) ThrowNotNumber(text);
     if (magnitude < -5000 || (exponentHuge && exponent < 0)) return canonical.front() == '-' ? -0.0L : 0.0L;
+
+    // Most table texts are short: an integer that the format holds exactly,
+    // times or divided by a power of ten that it holds exactly, is one
+    // correctly rounded operation.
+    const std::int64_t scale = exponent - fractionDigits;
+    if (mantissaDigits <= kExactDigits && digitsValue <= kExactIntegers && scale >= -kExactPowers
+        && scale <= kExactPowers) {
+        const auto digitsNumber = static_cast<long double>(digitsValue);
+        const long double power = kPowersOfTen[static_cast<std::size_t>(scale < 0 ? -scale : scale)];
+        const long double value = scale < 0 ? digitsNumber / power : digitsNumber * power;
+        return canonical.front() == '-' ? -value : value;
+    }
 
     canonical += 'e';
     canonical += std::to_string(exponent);

@@ -51,6 +51,7 @@ void TVariableTable::SetCell(int column, int row, std::string text)
 
 void TVariableTable::Reserve(int columns, int rows)
 {
+    if (columns <= keptColumns_ && rows <= keptRows_) return;
     // Grow geometrically so that filling a large table cell by cell stays linear.
     const int newColumns = columns > keptColumns_ ? std::max(columns, keptColumns_ + keptColumns_ / 2) : keptColumns_;
     const int newRows = rows > keptRows_ ? std::max(rows, keptRows_ + keptRows_ / 2) : keptRows_;
@@ -73,9 +74,9 @@ void FormTable(TVariableTable& table, TModelState& state, std::string_view xText
     const int m = state.M;
     table.SetColumnCount(m + 1);
     table.SetRowCount(n + 1);
-    // The far corner first, so that the kept texts grow to the whole table at
-    // once instead of column by column and then row by row.
-    table.SetCell(m, n, "-");
+    // Room for the whole table with the result column and row at once, so
+    // that neither filling it nor the first evaluation moves the kept texts.
+    table.Reserve(m + 2, n + 2);
     for (int c = 1; c <= m; ++c) table.SetCell(c, 0, std::to_string(c));
     for (int r = 1; r <= n; ++r) table.SetCell(0, r, std::to_string(r));
     for (int c = 1; c <= m; ++c)

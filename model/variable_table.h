@@ -33,9 +33,11 @@ public:
     // The cell's text; the empty text for a cell never written (or outside the grid).
     [[nodiscard]] const std::string& Cell(int column, int row) const;
     void SetCell(int column, int row, std::string text);
+    // Room for the texts of `columns` x `rows` cells from (0, 0): writing
+    // them later moves no kept text. Changes no cell and no count.
+    void Reserve(int columns, int rows);
 
 private:
-    void Reserve(int columns, int rows);
 
     int columnCount_ = 6;
     int rowCount_ = 6;

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
+#include <system_error>
+#include <vector>
 
 using namespace gms;
 
@@ -76,6 +80,48 @@ TEST(ParseNumber, IsCorrectlyRoundedToExtendedPrecision)
     // Below the normal range the nearest subnormal, not zero.
     EXPECT_EQ(ParseNumber("1e-4940", ","), 1e-4940L);
     EXPECT_EQ(ParseNumber("-3,6451995318824746025e-4951", ","), -std::numeric_limits<long double>::denorm_min());
+}
+
+TEST(ParseNumber, ShortTextsAgreeWithTheLibrarysConversion)
+{
+    // Texts of up to about twenty digits and small exponents, where a value
+    // is one exact integer scaled by an exact power of ten, against the
+    // standard library's conversion of the same text. Around the limits of
+    // that shortcut too: 19 and 20 digits, powers 10^27 and 10^28, 2^64.
+    const auto library = [](std::string text) {
+        for (char& ch : text)
+            if (ch == ',') ch = '.';
+        long double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        EXPECT_EQ(error, std::errc()) << text;
+        EXPECT_EQ(end, text.data() + text.size()) << text;
+        return value;
+    };
+    std::vector<std::string> texts = {
+        "0,3", "2,675", "1e27", "1e28", "1e-27", "1e-28", "9999999999999999999", "99999999999999999999",
+        "18446744073709551615", "18446744073709551616", "1234567890123456789e-27", "1234567890123456789e-28",
+        "123456789012345678,9", "0,0000000000000000001", "-7,123456789012345678e5", "9007199254740993",
+        "4,35", "1,15", "8,589973e-10", "-0,000123",
+    };
+    std::mt19937_64 random(20261215);
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 21);
+        std::string text = random() % 4 == 0 ? "-" : "";
+        const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0) text += ',';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+        texts.push_back(text);
+    }
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        const long double expected = library(text);
+        const long double parsed = ParseNumber(text, ",");
+        EXPECT_EQ(parsed, expected);
+        EXPECT_EQ(std::signbit(parsed), std::signbit(expected));
+    }
 }
 
 TEST(ParseNumber, RejectsEverythingElseWithTheTextAsTyped)
