@@ -24,9 +24,6 @@ namespace {
 
 using Bits = std::uint64_t;
 
-// The requirement of a search that requires nothing: any column meets it.
-constexpr Bits kAnyColumn = ~Bits{0};
-
 // Nodes with at most this many columns still to choose take the short way:
 // no dominance, no bounds but the largest columns' rows, no memo, which cost
 // more there than they save.
@@ -42,15 +39,14 @@ int Lowest(Bits bits) { return std::countr_zero(bits); }
 
 } // namespace
 
-// The refuted states: rows that no j columns of a set, one of them from a
-// required part of it, cover at a threshold (with nothing required, the
-// required part is the whole set). A refutation also holds for fewer columns
-// of any subset with a required part inside the old one, and at every lower
+// The refuted states: rows that no j columns of a set cover at a threshold.
+// A refutation also holds for fewer columns of any subset, and at every lower
 // threshold, where each column covers only some of the rows it covered; so a
 // state is looked up by its rows alone and found refuted when an entry
 // includes it that way. What one threshold's search refuted thus serves the
-// next lower threshold tried, and the construction of the first strategy. The table has a fixed size (16 K buckets of two entries of 32
-// bytes, 1 MB), one per thread, allocated at its first use; a search starts
+// next lower threshold tried, and the construction of the first strategy.
+// The table has a fixed size (16 K buckets of two entries of 24 bytes,
+// 768 KB), one per thread, allocated at its first use; a search starts
 // a new generation instead of clearing it.
 class SearchMemo {
 public:
@@ -69,10 +65,9 @@ public:
         return generation_;
     }
 
-    [[nodiscard]] bool Refuted(Bits rows, Bits columns, Bits required, int threshold, int j,
-                               std::uint32_t generation) const
+    [[nodiscard]] bool Refuted(Bits rows, Bits columns, int threshold, int j, std::uint32_t generation) const
     {
-        const Entry query{rows, columns, required, generation, static_cast<std::uint16_t>(threshold),
+        const Entry query{rows, columns, generation, static_cast<std::uint16_t>(threshold),
                           static_cast<std::uint8_t>(j)};
         const std::size_t bucket = Bucket(rows);
         for (std::size_t way = 0; way < kWays; ++way)
@@ -80,9 +75,9 @@ public:
         return false;
     }
 
-    void Store(Bits rows, Bits columns, Bits required, int threshold, int j, std::uint32_t generation)
+    void Store(Bits rows, Bits columns, int threshold, int j, std::uint32_t generation)
     {
-        const Entry entry{rows, columns, required, generation, static_cast<std::uint16_t>(threshold),
+        const Entry entry{rows, columns, generation, static_cast<std::uint16_t>(threshold),
                           static_cast<std::uint8_t>(j)};
         const std::size_t bucket = Bucket(rows);
         // An entry the new one includes, or one of an old generation, goes;
@@ -107,7 +102,6 @@ private:
     struct Entry {
         Bits rows = 0;
         Bits columns = 0;
-        Bits required = 0; // a part of columns
         std::uint32_t generation = 0;
         std::uint16_t threshold = 0;
         std::uint8_t j = 0;
@@ -116,7 +110,7 @@ private:
         [[nodiscard]] bool Includes(const Entry& other) const
         {
             return generation == other.generation && rows == other.rows && threshold >= other.threshold
-                && (other.columns & ~columns) == 0 && (other.required & ~required) == 0 && j >= other.j;
+                && (other.columns & ~columns) == 0 && j >= other.j;
         }
     };
 
@@ -242,41 +236,30 @@ void CoverSearch::SetThreshold(int threshold)
         mostRows_[j] = mostRows_[j - 1] + (j <= static_cast<std::size_t>(ranks_.columns) ? sizes[j - 1] : 0);
 }
 
-// Can at most j columns of `allowed`, at least one of them from `required`
-// (kAnyColumn: none required), cover every row of `rows`? On success the
-// columns used are appended to witness_. Columns whose remaining rows another
-// allowed column also covers are dropped (a required column only for another
-// required one); the branching is on the row with the fewest candidate
-// columns, bounded by the j largest gains and by rows no single column can
-// cover two of; refuted states are remembered.
+// Can at most j columns of `allowed` cover every row of `rows`? On success
+// the columns used are appended to witness_. Columns whose remaining rows
+// another allowed column also covers are dropped; the branching is on the
+// row with the fewest candidate columns, bounded by the j largest gains and
+// by rows no single column can cover two of; refuted states are remembered.
 GMS_WITH_POPCOUNT_INSTRUCTION
-bool CoverSearch::CanCover(Bits rows, int j, Bits allowed, Bits required)
+bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
 {
     if (++nodes_ > budget_) {
         spent_ = true; // every caller up the recursion gives up at once
         return false;
     }
-    const bool pending = required != kAnyColumn;
-    if (pending && (allowed & required) == 0) return false;
-    if (rows == 0) {
-        if (!pending) return true;
-        if (j <= 0) return false;
-        witness_.push_back(Lowest(allowed & required) + 1); // an extra column meets the requirement
-        return true;
-    }
+    if (rows == 0) return true;
     if (j <= 0) return false;
 
-    if (j <= kShortWayUpTo) return CanCoverShort(rows, j, allowed, required);
+    if (j <= kShortWayUpTo) return CanCoverShort(rows, j, allowed);
 
     // A refutation holds for the columns given, not only for those kept
     // below: a cover using a column left out can use the column that made
     // it redundant instead. It is remembered that way, the stronger entry.
     const Bits given = allowed;
-    const Bits givenRequired = pending ? allowed & required : allowed;
     Bits useful = 0;
     for (Bits r = rows; r != 0; r &= r - 1) useful |= rowColumns_[static_cast<std::size_t>(Lowest(r))];
-    // A required column covering none of the rows can still be the extra one.
-    allowed &= pending ? (useful | required) : useful;
+    allowed &= useful;
 
     // Drop dominated columns: c goes when another allowed column's remaining
     // rows include c's (the lower number kept among equals).
@@ -290,8 +273,7 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed, Bits required)
     for (Bits a = allowed; a != 0; a &= a - 1) {
         const int c = Lowest(a);
         const Bits g = gain[static_cast<std::size_t>(c)];
-        const Bits others = (required & Bit(c)) ? allowed & required : allowed;
-        for (Bits b = others & ~Bit(c); b != 0; b &= b - 1) {
+        for (Bits b = allowed & ~Bit(c); b != 0; b &= b - 1) {
             const int other = Lowest(b);
             const Bits h = gain[static_cast<std::size_t>(other)];
             if ((g & ~h) == 0 && (g != h || other < c)) {
@@ -300,16 +282,15 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed, Bits required)
             }
         }
     }
-    const Bits need = kept & required;
 
     std::array<Bits, 64> candidates;
     for (Bits r = rows; r != 0; r &= r - 1) {
         const auto row = static_cast<std::size_t>(Lowest(r));
         candidates[row] = rowColumns_[row] & kept;
-        if (candidates[row] == 0) return Refute(rows, given, givenRequired, j);
+        if (candidates[row] == 0) return Refute(rows, given, j);
     }
 
-    if (memo_.Refuted(rows, kept, need, threshold_, j, generation_)) return false;
+    if (memo_.Refuted(rows, kept, threshold_, j, generation_)) return false;
 
     // The j largest gains must reach every remaining row.
     const int open = std::popcount(rows);
@@ -346,10 +327,6 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed, Bits required)
             ++rowCount;
         }
     }
-    // Every answer has a column of that row, and one of the required
-    // columns: the smaller choice is branched on.
-    Bits bestCandidates = candidates[static_cast<std::size_t>(byCount[0])];
-    if (pending && std::popcount(need) < std::popcount(bestCandidates)) bestCandidates = need;
 
     // Rows no single column can cover two of need one column each; the rows
     // with the fewest candidates first.
@@ -367,10 +344,11 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed, Bits required)
     }
 
     if (feasible) {
-        // The columns covering most of the remaining rows first.
+        // Every answer has a column of the row with the fewest candidates;
+        // the columns covering most of the remaining rows first.
         std::array<std::pair<int, int>, 64> order; // (-gain, column)
         int count = 0;
-        for (Bits a = bestCandidates; a != 0; a &= a - 1) {
+        for (Bits a = candidates[static_cast<std::size_t>(byCount[0])]; a != 0; a &= a - 1) {
             const int c = Lowest(a);
             order[static_cast<std::size_t>(count++)] = {-std::popcount(gain[static_cast<std::size_t>(c)]), c};
         }
@@ -379,8 +357,7 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed, Bits required)
         for (int i = 0; i < count; ++i) {
             const int c = order[static_cast<std::size_t>(i)].second;
             remaining &= ~Bit(c); // later siblings need not try c again
-            const Bits stillRequired = (required & Bit(c)) ? kAnyColumn : required;
-            if (CanCover(rows & ~gain[static_cast<std::size_t>(c)], j - 1, remaining, stillRequired)) {
+            if (CanCover(rows & ~gain[static_cast<std::size_t>(c)], j - 1, remaining)) {
                 witness_.push_back(c + 1);
                 return true;
             }
@@ -388,18 +365,18 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed, Bits required)
         }
     }
 
-    return Refute(rows, given, givenRequired, j);
+    return Refute(rows, given, j);
 }
 
 // CanCover the short way, for 1..kShortWayUpTo columns and rows left to
 // cover: no dominance, no memo, and no bound but the rows the largest columns
 // cover together. One column of the row with the fewest candidates (of the
-// lowest row when two columns are left), or of the required ones when they
-// are fewer, then the same for the rows left; the last column must cover the
-// lowest row left. A later sibling does not try again a column an earlier one
-// tried. Each choice of all but the last two columns counts as a node.
+// lowest row when two columns are left), then the same for the rows left;
+// the last column must cover every row left. A later sibling does not try
+// again a column an earlier one tried. Each choice of all but the last two
+// columns counts as a node.
 GMS_WITH_POPCOUNT_INSTRUCTION
-bool CoverSearch::CanCoverShort(Bits rows, int j, Bits allowed, Bits required)
+bool CoverSearch::CanCoverShort(Bits rows, int j, Bits allowed)
 {
     const auto fewestCandidates = [this](Bits open, Bits columns) {
         Bits branch = 0;
@@ -415,39 +392,34 @@ bool CoverSearch::CanCoverShort(Bits rows, int j, Bits allowed, Bits required)
         }
         return branch;
     };
+    // The lowest column covering every open row: the columns covering each
+    // row in turn, which usually leave none after a few rows.
     const auto oneColumn = [this](Bits open, Bits columns) -> int {
-        for (Bits a = columns & rowColumns_[static_cast<std::size_t>(Lowest(open))]; a != 0; a &= a - 1)
-            if ((open & ~cover_[static_cast<std::size_t>(Lowest(a))]) == 0) return Lowest(a) + 1;
-        return 0;
+        for (Bits r = open; r != 0 && columns != 0; r &= r - 1) columns &= rowColumns_[static_cast<std::size_t>(Lowest(r))];
+        return columns != 0 ? Lowest(columns) + 1 : 0;
     };
 
     // No j columns cover more rows than the j largest columns.
     if (std::popcount(rows) > mostRows_[static_cast<std::size_t>(j)]) return false;
     if (j == 1) {
-        const int column = oneColumn(rows, allowed & required);
+        const int column = oneColumn(rows, allowed);
         if (column != 0) witness_.push_back(column);
         return column != 0;
     }
-    // Every answer has a column of that row, and one of the required
-    // columns: the smaller choice is branched on.
-    // With two columns left, finding the row with the fewest candidates
-    // costs more than the extra candidates of the lowest row.
-    Bits branch = j == 2 ? rowColumns_[static_cast<std::size_t>(Lowest(rows))] & allowed
-                         : fewestCandidates(rows, allowed);
-    if (required != kAnyColumn && std::popcount(allowed & required) < std::popcount(branch))
-        branch = allowed & required;
+    // Every answer has a column of that row. With two columns left, finding
+    // the row with the fewest candidates costs more than the extra
+    // candidates of the lowest row.
+    const Bits branch = j == 2 ? rowColumns_[static_cast<std::size_t>(Lowest(rows))] & allowed
+                               : fewestCandidates(rows, allowed);
     for (Bits b = branch; b != 0; b &= b - 1) {
         const int c = Lowest(b);
         allowed &= ~Bit(c);
-        const Bits stillRequired = (required & Bit(c)) ? kAnyColumn : required;
-        if (stillRequired != kAnyColumn && (allowed & stillRequired) == 0) continue; // it can no longer be met
         const Bits rest = rows & ~cover_[static_cast<std::size_t>(c)];
         bool covered = false;
         if (rest == 0) {
-            if (stillRequired != kAnyColumn) witness_.push_back(Lowest(allowed & stillRequired) + 1);
             covered = true;
         } else if (j == 2) {
-            const int other = oneColumn(rest, allowed & stillRequired);
+            const int other = oneColumn(rest, allowed);
             if (other != 0) witness_.push_back(other);
             covered = other != 0;
         } else if (std::popcount(rest) <= mostRows_[static_cast<std::size_t>(j - 1)]) {
@@ -455,7 +427,7 @@ bool CoverSearch::CanCoverShort(Bits rows, int j, Bits allowed, Bits required)
                 spent_ = true;
                 return false;
             }
-            covered = CanCoverShort(rest, j - 1, allowed, stillRequired);
+            covered = CanCoverShort(rest, j - 1, allowed);
             if (spent_) return false;
         }
         if (covered) {
@@ -466,9 +438,9 @@ bool CoverSearch::CanCoverShort(Bits rows, int j, Bits allowed, Bits required)
     return false;
 }
 
-bool CoverSearch::Refute(Bits rows, Bits columns, Bits required, int j)
+bool CoverSearch::Refute(Bits rows, Bits columns, int j)
 {
-    memo_.Store(rows, columns, required, threshold_, j, generation_);
+    memo_.Store(rows, columns, threshold_, j, generation_);
     return false;
 }
 
@@ -590,11 +562,10 @@ std::optional<TStrategy> CoverSearch::FirstStrategyAtThreshold(int threshold, in
         SetThreshold(threshold);
 
         // At each position the least column after which the rest can still be
-        // completed. The witness's least column can. Whether an earlier one
-        // can is one search: some cover of the open rows within the columns
-        // after the previous pick, using a column before the witness's least.
-        // Its least column is then the witness's least, and the question is
-        // asked again, until no earlier column is left or none can.
+        // completed with later columns. The witness's least column can; each
+        // column before it is tried in turn: can the later columns complete
+        // it? The first that can is the pick, and the columns found with it
+        // the next witness.
         const Bits allColumns = LowBits(ranks_.columns);
         Bits uncovered = LowBits(ranks_.rows);
         TStrategy chosen;
@@ -609,16 +580,17 @@ std::optional<TStrategy> CoverSearch::FirstStrategyAtThreshold(int threshold, in
         for (int d = 0; d < k; ++d) {
             const int remaining = k - d - 1;
             fillUp(witness, remaining + 1);
-
-            const Bits after = allColumns & ~LowBits(previous);
-            while (witness.front() > previous + 1) {
-                const Bits before = LowBits(witness.front() - 1) & ~LowBits(previous);
+            for (int c = previous + 1; c < witness.front(); ++c) {
                 witness_.clear();
-                const bool covered = CanCover(uncovered, remaining + 1, after, before);
+                const bool covered =
+                    CanCover(uncovered & ~cover_[static_cast<std::size_t>(c - 1)], remaining, allColumns & ~LowBits(c));
                 if (spent_) return std::nullopt;
-                if (!covered) break;
-                witness = witness_;
-                fillUp(witness, remaining + 1);
+                if (covered) {
+                    witness = witness_;
+                    witness.push_back(c);
+                    fillUp(witness, remaining + 1);
+                    break;
+                }
             }
             const int pick = witness.front();
             chosen.push_back(pick);

@@ -9,15 +9,16 @@
 // The threshold search starts from greedily chosen columns and tries the
 // threshold just below the best value found, so that usually the only
 // refutation it needs is the one at the optimum less one; after eight
-// successes it halves the interval instead. The first strategy
-// is built column by column; whether a column before the one known to do can
-// start it is one covering search that requires a column from those before.
+// successes it halves the interval instead. A refuted state also holds at
+// lower thresholds, so each search builds on the ones before. The first
+// strategy is built column by column: each column before the one known to
+// do is tried in turn as the next, by a covering search over later columns.
 //
 // The search is bounded: it visits at most a budget of nodes, each of cost
 // O(M^2 + N) word operations (a node with six or more columns to choose
 // compares column pairs for dominance; a node of the short way for the last
-// five columns tries at most M columns, each against the at most M
-// candidates of one row), and its memory is a fixed table. Past the budget,
+// five columns tries at most M columns, each against at most N rows), and
+// its memory is a fixed table. Past the budget,
 // the caller falls back to an enumeration of the strategies on the ranks with
 // suffix minima, at most sum over d = 1..k of C(M, d) nodes of O(N) each:
 // about 2.6e8 nodes for M = 35, k = 10, a few seconds (3 s on the hunted
@@ -81,10 +82,9 @@ private:
     using Bits = std::uint64_t;
 
     void SetThreshold(int threshold);
-    // `required`: some column of the answer must come from it; all ones: none required.
-    [[nodiscard]] bool CanCover(Bits rows, int j, Bits allowed, Bits required = ~Bits{0});
-    [[nodiscard]] bool CanCoverShort(Bits rows, int j, Bits allowed, Bits required);
-    bool Refute(Bits rows, Bits columns, Bits required, int j); // remembers the state; false
+    [[nodiscard]] bool CanCover(Bits rows, int j, Bits allowed);
+    [[nodiscard]] bool CanCoverShort(Bits rows, int j, Bits allowed);
+    bool Refute(Bits rows, Bits columns, int j); // remembers the state; false
     [[nodiscard]] bool Covers(int threshold, int k, std::vector<int>& witness);
     [[nodiscard]] std::vector<int> GreedyStrategy(int k) const;
     [[nodiscard]] int ValueOf(const std::vector<int>& columns) const;
