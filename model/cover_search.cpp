@@ -29,10 +29,6 @@ using Bits = std::uint64_t;
 // more there than they save.
 constexpr int kShortWayUpTo = 5;
 
-// Thresholds tried just below the best value found before the interval is
-// halved: enough for the greedy value a few steps above the optimum.
-constexpr int kDescendingProbes = 8;
-
 Bits Bit(int index) { return Bits{1} << index; }
 Bits LowBits(int count) { return count >= 64 ? ~Bits{0} : Bit(count) - 1; }
 int Lowest(Bits bits) { return std::countr_zero(bits); }
@@ -518,30 +514,27 @@ std::optional<int> CoverSearch::LeastReachableThreshold(int k)
     witnessThreshold_ = high;
     provenLow_ = low;
     provenHigh_ = high;
-    // The greedy columns are usually optimal or nearly so: the threshold
-    // just below the best value found is tried, so that the one refutation
-    // needed is the one at the optimum less one (halving the interval costs
-    // a refutation at every threshold tried below the optimum, and those
-    // near it cost nearly as much as the one needed). When the greedy value
-    // is far off, success follows success; after kDescendingProbes of them
-    // the interval is halved instead.
-    int successes = 0;
+    // Always the threshold just below the best value found: the one
+    // refutation needed is the one at the optimum less one, and each search
+    // that finds columns leaves its refuted states to the next, since they
+    // hold at every lower threshold. (Halving the interval costs a
+    // refutation at every threshold tried below the optimum; those near it
+    // cost nearly as much as the one needed, and share nothing, since each
+    // is higher than the one before.)
     while (low < high) {
-        const int mid = successes < kDescendingProbes ? high - 1 : low + (high - low) / 2;
         std::vector<int> witness;
-        const bool covered = Covers(mid, k, witness);
+        const bool covered = Covers(high - 1, k, witness);
         if (spent_) return std::nullopt;
-        if (covered) {
-            // The columns found may do better than asked.
-            high = ValueOf(witness);
-            witnessColumns_ = std::move(witness);
-            witnessThreshold_ = high;
-            provenHigh_ = high;
-            ++successes;
-        } else {
-            low = mid + 1;
+        if (!covered) {
+            low = high;
             provenLow_ = low;
+            break;
         }
+        // The columns found may do better than asked.
+        high = ValueOf(witness);
+        witnessColumns_ = std::move(witness);
+        witnessThreshold_ = high;
+        provenHigh_ = high;
     }
     return low;
 }

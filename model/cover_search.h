@@ -7,10 +7,10 @@
 // the lexicographically first k columns reaching it.
 //
 // The threshold search starts from greedily chosen columns and tries the
-// threshold just below the best value found, so that usually the only
-// refutation it needs is the one at the optimum less one; after eight
-// successes it halves the interval instead. A refuted state also holds at
-// lower thresholds, so each search builds on the ones before. The first
+// threshold just below the best value found, until no columns reach it: the
+// only refutation it needs is the one at the optimum less one. A refuted
+// state also holds at lower thresholds, so each search builds on the ones
+// before. The first
 // strategy is built column by column: each column before the one known to
 // do is tried in turn as the next, by a covering search over later columns.
 //
