@@ -265,14 +265,17 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
         const auto c = static_cast<std::size_t>(Lowest(a));
         gain[c] = cover_[c] & rows;
     }
+    // The columns whose remaining rows include c's are those covering each
+    // of c's rows: their intersection, which is usually empty after a few.
     Bits kept = allowed;
     for (Bits a = allowed; a != 0; a &= a - 1) {
         const int c = Lowest(a);
         const Bits g = gain[static_cast<std::size_t>(c)];
-        for (Bits b = allowed & ~Bit(c); b != 0; b &= b - 1) {
+        Bits including = allowed & ~Bit(c);
+        for (Bits r = g; r != 0 && including != 0; r &= r - 1) including &= rowColumns_[static_cast<std::size_t>(Lowest(r))];
+        for (Bits b = including; b != 0; b &= b - 1) {
             const int other = Lowest(b);
-            const Bits h = gain[static_cast<std::size_t>(other)];
-            if ((g & ~h) == 0 && (g != h || other < c)) {
+            if (gain[static_cast<std::size_t>(other)] != g || other < c) {
                 kept &= ~Bit(c);
                 break;
             }
