@@ -15,10 +15,10 @@
 // do is tried in turn as the next, by a covering search over later columns.
 //
 // The search is bounded: it visits at most a budget of nodes, each of cost
-// O(M^2 + N) word operations (a node with six or more columns to choose
-// compares column pairs for dominance; a node of the short way for the last
-// five columns tries at most M columns, each against at most N rows), and
-// its memory is a fixed table. Past the budget,
+// O(M (M + N)) word operations (a node with six or more columns to choose
+// finds, for each column, the columns covering all of its rows; a node of
+// the short way for the last five columns tries at most M columns, each
+// against at most N rows), and its memory is a fixed table. Past the budget,
 // the caller falls back to an enumeration of the strategies on the ranks with
 // suffix minima, at most sum over d = 1..k of C(M, d) nodes of O(N) each:
 // about 2.6e8 nodes for M = 35, k = 10, a few seconds (3 s on the hunted
