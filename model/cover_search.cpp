@@ -308,9 +308,9 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
     // The row with the fewest candidates decides the branching; rows by
     // their number of candidates for the bound below.
     std::array<int, 64> byCount;
+    std::array<int, 64> count; // candidates of each remaining row
     int rowCount = 0;
     {
-        std::array<int, 64> count;
         std::array<int, 66> start;
         const int most = std::popcount(kept);
         std::fill_n(start.begin(), most + 2, 0);
@@ -343,17 +343,25 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
     }
 
     if (feasible) {
-        // Every answer has a column of the row with the fewest candidates;
-        // the columns covering most of the remaining rows first.
-        std::array<std::pair<int, int>, 64> order; // (-gain, column)
-        int count = 0;
+        // Every answer has a column of the row with the fewest candidates.
+        // The columns covering most of the remaining rows that few columns
+        // cover come first: each row counts 1/q^3 for its q candidates, so
+        // that the scarce rows decide and a cover, where there is one, is
+        // found early.
+        std::array<std::pair<std::int64_t, int>, 64> order; // (-weight, column)
+        int children = 0;
         for (Bits a = candidates[static_cast<std::size_t>(byCount[0])]; a != 0; a &= a - 1) {
             const int c = Lowest(a);
-            order[static_cast<std::size_t>(count++)] = {-std::popcount(gain[static_cast<std::size_t>(c)]), c};
+            std::int64_t weight = 0;
+            for (Bits r = gain[static_cast<std::size_t>(c)]; r != 0; r &= r - 1) {
+                const std::int64_t q = count[static_cast<std::size_t>(Lowest(r))];
+                weight += (std::int64_t{1} << 40) / (q * q * q);
+            }
+            order[static_cast<std::size_t>(children++)] = {-weight, c};
         }
-        std::sort(order.begin(), order.begin() + count);
+        std::sort(order.begin(), order.begin() + children);
         Bits remaining = kept;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < children; ++i) {
             const int c = order[static_cast<std::size_t>(i)].second;
             remaining &= ~Bit(c); // later siblings need not try c again
             if (CanCover(rows & ~gain[static_cast<std::size_t>(c)], j - 1, remaining)) {
