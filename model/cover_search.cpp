@@ -344,10 +344,11 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
 
     if (feasible) {
         // Every answer has a column of the row with the fewest candidates.
-        // The columns covering most of the remaining rows that few columns
-        // cover come first: each row counts 1/q^3 for its q candidates, so
-        // that the scarce rows decide and a cover, where there is one, is
-        // found early.
+        // The columns of the best strategy found so far come first (the
+        // next cover is often near it), then those covering most of the
+        // remaining rows that few columns cover: each row counts 1/q^3 for
+        // its q candidates, so that the scarce rows decide and a cover,
+        // where there is one, is found early.
         std::array<std::pair<std::int64_t, int>, 64> order; // (-weight, column)
         int children = 0;
         for (Bits a = candidates[static_cast<std::size_t>(byCount[0])]; a != 0; a &= a - 1) {
@@ -357,6 +358,7 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
                 const std::int64_t q = count[static_cast<std::size_t>(Lowest(r))];
                 weight += (std::int64_t{1} << 40) / (q * q * q);
             }
+            if (guide_ & Bit(c)) weight += std::int64_t{1} << 50; // above any sum of 64 rows' 2^40
             order[static_cast<std::size_t>(children++)] = {-weight, c};
         }
         std::sort(order.begin(), order.begin() + children);
@@ -499,6 +501,12 @@ std::vector<int> CoverSearch::GreedyStrategy(int k) const
     return chosen;
 }
 
+void CoverSearch::GuideBy(const std::vector<int>& columns)
+{
+    guide_ = 0;
+    for (int c : columns) guide_ |= Bit(c - 1);
+}
+
 int CoverSearch::ValueOf(const std::vector<int>& columns) const
 {
     int worst = 0;
@@ -521,6 +529,7 @@ std::optional<int> CoverSearch::LeastReachableThreshold(int k)
         low = std::max(low, best);
     }
     witnessColumns_ = GreedyStrategy(k);
+    GuideBy(witnessColumns_);
     int high = ValueOf(witnessColumns_);
     witnessThreshold_ = high;
     provenLow_ = low;
@@ -542,6 +551,7 @@ std::optional<int> CoverSearch::LeastReachableThreshold(int k)
             break;
         }
         // The columns found may do better than asked.
+        GuideBy(witness);
         high = ValueOf(witness);
         witnessColumns_ = std::move(witness);
         witnessThreshold_ = high;

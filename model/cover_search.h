@@ -88,6 +88,7 @@ private:
     [[nodiscard]] bool Covers(int threshold, int k, std::vector<int>& witness);
     [[nodiscard]] std::vector<int> GreedyStrategy(int k) const;
     [[nodiscard]] int ValueOf(const std::vector<int>& columns) const;
+    void GuideBy(const std::vector<int>& columns); // the columns the search tries first
 
     const ValueRanks& ranks_;
     std::uint64_t budget_;
@@ -96,6 +97,7 @@ private:
     bool spent_ = false; // the budget ran out: every answer since is void
     std::uint32_t generation_ = 0;
     int threshold_ = -1;
+    Bits guide_ = 0;                    // the columns of the best strategy found so far
     std::array<Bits, 64> cover_{};      // rows each column covers at the threshold
     std::array<Bits, 64> rowColumns_{}; // columns covering each row at the threshold
     std::array<int, 65> mostRows_{};    // mostRows_[j]: the rows the j largest columns cover together at most
