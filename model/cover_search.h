@@ -10,9 +10,9 @@
 // threshold just below the best value found, until no columns reach it: the
 // only refutation it needs is the one at the optimum less one. A refuted
 // state also holds at lower thresholds, so each search builds on the ones
-// before. The first
-// strategy is built column by column: each column before the one known to
-// do is tried in turn as the next, by a covering search over later columns.
+// before. The first strategy is built column by column: each column before
+// the one known to do is tried in turn as the next, by a covering search
+// over later columns.
 //
 // The search is bounded: it visits at most a budget of nodes, each of cost
 // O(M (M + N)) word operations (a node with six or more columns to choose
