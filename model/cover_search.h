@@ -52,9 +52,9 @@ struct ValueRanks {
 [[nodiscard]] ValueRanks RankValues(const TValueMatrix& numbers, int columns);
 
 // Nodes the covering search may visit before the enumeration takes over:
-// about three and a half times the most any known table needs (the
-// benchmark's hunted tables, under 30,000), about 4 to 5 ms at the 40 to
-// 50 ns a node measured on them.
+// about three times the most any known table needs (the benchmark's hunted
+// tables, at most 30,917), about 4 to 5 ms at the 40 to 50 ns a node
+// measured on them.
 inline constexpr std::uint64_t DefaultNodeBudget = 100000;
 
 class SearchMemo;
