@@ -165,15 +165,15 @@ TableCase FewValuesTable(std::optional<std::uint32_t> seed)
     return c;
 }
 
-// A table kept as a file in bench/tables (the hunted slow tables), written
-// into the cells as texts.
-// A name with a slash or ending in .txt is a path to such a file.
+// A table name with a slash or ending in .txt is the path of a table file.
 bool IsTablePath(std::string_view name)
 {
     return name.find('/') != std::string_view::npos
         || (name.size() > 4 && name.substr(name.size() - 4) == ".txt");
 }
 
+// A table kept as a file, in bench/tables by its name (the hunted slow
+// tables) or at its path, written into the cells as texts.
 TableCase FileTable(const std::string& name)
 {
     TableCase c;

@@ -29,6 +29,14 @@ using Bits = std::uint64_t;
 // more there than they save.
 constexpr int kShortWayUpTo = 5;
 
+// A row's weight in the order of the children: 2^40 / q^3 for a row that
+// q columns cover.
+constexpr auto kScarcity = [] {
+    std::array<std::int64_t, 65> weights{};
+    for (std::int64_t q = 1; q <= 64; ++q) weights[static_cast<std::size_t>(q)] = (std::int64_t{1} << 40) / (q * q * q);
+    return weights;
+}();
+
 Bits Bit(int index) { return Bits{1} << index; }
 Bits LowBits(int count) { return count >= 64 ? ~Bits{0} : Bit(count) - 1; }
 int Lowest(Bits bits) { return std::countr_zero(bits); }
@@ -354,10 +362,8 @@ bool CoverSearch::CanCover(Bits rows, int j, Bits allowed)
         for (Bits a = candidates[static_cast<std::size_t>(byCount[0])]; a != 0; a &= a - 1) {
             const int c = Lowest(a);
             std::int64_t weight = 0;
-            for (Bits r = gain[static_cast<std::size_t>(c)]; r != 0; r &= r - 1) {
-                const std::int64_t q = count[static_cast<std::size_t>(Lowest(r))];
-                weight += (std::int64_t{1} << 40) / (q * q * q);
-            }
+            for (Bits r = gain[static_cast<std::size_t>(c)]; r != 0; r &= r - 1)
+                weight += kScarcity[static_cast<std::size_t>(count[static_cast<std::size_t>(Lowest(r))])];
             if (guide_ & Bit(c)) weight += std::int64_t{1} << 50; // above any sum of 64 rows' 2^40
             order[static_cast<std::size_t>(children++)] = {-weight, c};
         }
@@ -563,57 +569,55 @@ std::optional<int> CoverSearch::LeastReachableThreshold(int k)
 std::optional<TStrategy> CoverSearch::FirstStrategyAtThreshold(int threshold, int k)
 {
     if (k < 1 || k > ranks_.columns) throw std::invalid_argument("FirstStrategyAtThreshold: k out of range");
-    {
-        // Some columns after the chosen ones that cover the rows still open.
-        std::vector<int> witness;
-        if (witnessThreshold_ == threshold) {
-            witness = witnessColumns_;
-        } else {
-            const bool covered = Covers(threshold, k, witness);
-            if (spent_) return std::nullopt;
-            if (!covered) throw std::invalid_argument("FirstStrategyAtThreshold: no strategy reaches the threshold");
-        }
-        SetThreshold(threshold);
-
-        // At each position the least column after which the rest can still be
-        // completed with later columns. The witness's least column can; each
-        // column before it is tried in turn: can the later columns complete
-        // it? The first that can is the pick, and the columns found with it
-        // the next witness.
-        const Bits allColumns = LowBits(ranks_.columns);
-        Bits uncovered = LowBits(ranks_.rows);
-        TStrategy chosen;
-        int previous = 0;
-        // A cover of fewer columns than needed is filled up with the least
-        // unused columns after the previous pick; the columns end sorted.
-        const auto fillUp = [&previous](std::vector<int>& columns, int size) {
-            for (int c = previous + 1; static_cast<int>(columns.size()) < size; ++c)
-                if (std::find(columns.begin(), columns.end(), c) == columns.end()) columns.push_back(c);
-            std::sort(columns.begin(), columns.end());
-        };
-        for (int d = 0; d < k; ++d) {
-            const int remaining = k - d - 1;
-            fillUp(witness, remaining + 1);
-            for (int c = previous + 1; c < witness.front(); ++c) {
-                witness_.clear();
-                const bool covered =
-                    CanCover(uncovered & ~cover_[static_cast<std::size_t>(c - 1)], remaining, allColumns & ~LowBits(c));
-                if (spent_) return std::nullopt;
-                if (covered) {
-                    witness = witness_;
-                    witness.push_back(c);
-                    fillUp(witness, remaining + 1);
-                    break;
-                }
-            }
-            const int pick = witness.front();
-            chosen.push_back(pick);
-            uncovered &= ~cover_[static_cast<std::size_t>(pick - 1)];
-            previous = pick;
-            witness.erase(witness.begin());
-        }
-        return chosen;
+    // Some columns after the chosen ones that cover the rows still open.
+    std::vector<int> witness;
+    if (witnessThreshold_ == threshold) {
+        witness = witnessColumns_;
+    } else {
+        const bool covered = Covers(threshold, k, witness);
+        if (spent_) return std::nullopt;
+        if (!covered) throw std::invalid_argument("FirstStrategyAtThreshold: no strategy reaches the threshold");
     }
+    SetThreshold(threshold);
+
+    // At each position the least column after which the rest can still be
+    // completed with later columns. The witness's least column can; each
+    // column before it is tried in turn: can the later columns complete
+    // it? The first that can is the pick, and the columns found with it
+    // the next witness.
+    const Bits allColumns = LowBits(ranks_.columns);
+    Bits uncovered = LowBits(ranks_.rows);
+    TStrategy chosen;
+    int previous = 0;
+    // A cover of fewer columns than needed is filled up with the least
+    // unused columns after the previous pick; the columns end sorted.
+    const auto fillUp = [&previous](std::vector<int>& columns, int size) {
+        for (int c = previous + 1; static_cast<int>(columns.size()) < size; ++c)
+            if (std::find(columns.begin(), columns.end(), c) == columns.end()) columns.push_back(c);
+        std::sort(columns.begin(), columns.end());
+    };
+    for (int d = 0; d < k; ++d) {
+        const int remaining = k - d - 1;
+        fillUp(witness, remaining + 1);
+        for (int c = previous + 1; c < witness.front(); ++c) {
+            witness_.clear();
+            const bool covered =
+                CanCover(uncovered & ~cover_[static_cast<std::size_t>(c - 1)], remaining, allColumns & ~LowBits(c));
+            if (spent_) return std::nullopt;
+            if (covered) {
+                witness = witness_;
+                witness.push_back(c);
+                fillUp(witness, remaining + 1);
+                break;
+            }
+        }
+        const int pick = witness.front();
+        chosen.push_back(pick);
+        uncovered &= ~cover_[static_cast<std::size_t>(pick - 1)];
+        previous = pick;
+        witness.erase(witness.begin());
+    }
+    return chosen;
 }
 
 namespace {

@@ -139,13 +139,16 @@ long double ParseNumber(std::string_view text, std::string_view decimalSeparator
     // The digits as one integer while they fit, and how many follow the separator.
     std::uint64_t digitsValue = 0;
     std::int64_t fractionDigits = 0;
-    while (i < n && IsDigit(text[i])) {
-        if (text[i] != '0') seenSignificant = true;
-        if (seenSignificant) ++integerDigitsAfterLead;
+    const auto takeDigit = [&] {
         canonical += text[i];
         if (mantissaDigits < kExactDigits) digitsValue = digitsValue * 10 + static_cast<std::uint64_t>(text[i] - '0');
         ++mantissaDigits;
         ++i;
+    };
+    while (i < n && IsDigit(text[i])) {
+        if (text[i] != '0') seenSignificant = true;
+        if (seenSignificant) ++integerDigitsAfterLead;
+        takeDigit();
     }
     if (!decimalSeparator.empty() && text.substr(i, decimalSeparator.size()) == decimalSeparator) {
         i += decimalSeparator.size();
@@ -157,11 +160,8 @@ long double ParseNumber(std::string_view text, std::string_view decimalSeparator
                 else
                     ++fractionZerosBeforeLead;
             }
-            canonical += text[i];
-            if (mantissaDigits < kExactDigits) digitsValue = digitsValue * 10 + static_cast<std::uint64_t>(text[i] - '0');
-            ++mantissaDigits;
             ++fractionDigits;
-            ++i;
+            takeDigit();
         }
     }
     if (mantissaDigits == 0) ThrowNotNumber(text);

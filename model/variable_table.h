@@ -38,7 +38,6 @@ public:
     void Reserve(int columns, int rows);
 
 private:
-
     int columnCount_ = 6;
     int rowCount_ = 6;
     // Kept texts, column-major over the extent ever written.
