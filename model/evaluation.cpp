@@ -1,5 +1,6 @@
 #include "evaluation.h"
 
+#include "large_search.h"
 #include "model_state.h"
 #include "number_text.h"
 
@@ -8,20 +9,37 @@
 
 namespace gms {
 
+namespace {
+
+constexpr int kOneWord = 64;
+
+} // namespace
+
 TExampleResult FindOptimalStrategy(const TValueMatrix& numbers, const TStrategyList& strategies,
-                                   std::uint64_t nodeBudget, SearchReport* report)
+                                   std::uint64_t nodeBudget, SearchReport* report, SearchControl* control)
 {
     const int k = strategies.K();
     const ValueRanks ranks = RankValues(numbers, strategies.M());
-    CoverSearch search(ranks, nodeBudget);
     std::optional<TStrategy> columns;
-    if (const auto threshold = search.LeastReachableThreshold(k))
-        columns = search.FirstStrategyAtThreshold(*threshold, k);
-    if (report) {
-        report->nodes = search.Nodes();
-        report->enumerated = !columns;
+    if (ranks.rows <= kOneWord && ranks.columns <= kOneWord) {
+        CoverSearch search(ranks, nodeBudget);
+        if (const auto threshold = search.LeastReachableThreshold(k))
+            columns = search.FirstStrategyAtThreshold(*threshold, k);
+        if (report) {
+            report->nodes = search.Nodes();
+            report->enumerated = !columns;
+        }
+        if (!columns) columns = FirstOptimalByEnumeration(ranks, k, search.ProvenLow(), search.ProvenHigh());
+    } else {
+        LargeSearch search(ranks, control);
+        const int threshold = search.LeastReachableThreshold(k);
+        columns = search.FirstStrategyAtThreshold(threshold, k);
+        if (report) {
+            report->nodes = search.Nodes();
+            report->enumerated = false;
+            report->rowsKept = search.RowsKept();
+        }
     }
-    if (!columns) columns = FirstOptimalByEnumeration(ranks, k, search.ProvenLow(), search.ProvenHigh());
 
     TExampleResult result;
     result.B = strategies.Number(*columns);
@@ -32,7 +50,7 @@ TExampleResult FindOptimalStrategy(const TValueMatrix& numbers, const TStrategyL
     return result;
 }
 
-TExampleResult EvaluateExample(TVariableTable& table, TModelState& state, std::string_view decimalSeparator)
+ValueMatrix PrepareExample(const TVariableTable& table, const TModelState& state, std::string_view decimalSeparator)
 {
     const TStrategyList& strategies = state.Strategies;
     if (strategies.Empty()) {
@@ -48,13 +66,13 @@ TExampleResult EvaluateExample(TVariableTable& table, TModelState& state, std::s
     if (strategies.M() > state.M)
         throw ModelError("Стратегии рассчитаны для y = " + std::to_string(strategies.M()) + ", а в таблице y = "
                          + std::to_string(state.M) + ": рассчитайте стратегии заново");
+    return ReadValues(table, state, decimalSeparator);
+}
 
-    TValueMatrix numbers = ReadValues(table, state, decimalSeparator);
-    TExampleResult result = FindOptimalStrategy(numbers, strategies);
-    result.N = state.N;
-    result.M = state.M;
-
-    state.Values = TStrategyValues(strategies, std::move(numbers));
+void ApplyExample(TVariableTable& table, TModelState& state, ValueMatrix numbers, const TExampleResult& result,
+                  std::string_view decimalSeparator)
+{
+    state.Values = StrategyValues(state.Strategies, std::move(numbers));
 
     const int n = state.N;
     const int m = state.M;
@@ -66,6 +84,16 @@ TExampleResult EvaluateExample(TVariableTable& table, TModelState& state, std::s
     for (int r = 1; r <= n; ++r)
         table.SetCell(m + 1, r, FormatNumber(result.m[static_cast<std::size_t>(r - 1)], decimalSeparator));
     table.SetCell(m + 1, n + 1, FormatNumber(result.V, decimalSeparator));
+}
+
+TExampleResult EvaluateExample(TVariableTable& table, TModelState& state, std::string_view decimalSeparator,
+                               SearchControl* control)
+{
+    ValueMatrix numbers = PrepareExample(table, state, decimalSeparator);
+    TExampleResult result = FindOptimalStrategy(numbers, state.Strategies, DefaultNodeBudget, nullptr, control);
+    result.N = state.N;
+    result.M = state.M;
+    ApplyExample(table, state, std::move(numbers), result, decimalSeparator);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cover_search.h"
+#include "search_control.h"
 #include "strategies.h"
 #include "variable_table.h"
 
@@ -16,7 +17,7 @@ struct TModelState;
 
 // What "Расчитать пример" found, with all the window shows of it.
 struct TExampleResult {
-    std::uint64_t B = 0;          // number of the optimal strategy, 1-based
+    StrategyNumber B = 0;         // number of the optimal strategy, 1-based
     TStrategy Columns;            // its columns
     std::vector<long double> m;   // its row values, m[r - 1] for rows r = 1..N
     long double V = 0;            // its guaranteed result
@@ -24,26 +25,39 @@ struct TExampleResult {
     int M = 0;                    // cell V is table cell (M + 1, N + 1)
 };
 
-// How the optimum was found: the covering search's nodes, and whether the
-// node budget ran out so that the enumeration decided.
+// How the optimum was found: the covering search's nodes, whether the node
+// budget ran out so that the enumeration decided, and for large tables the
+// rows the row generation kept.
 struct SearchReport {
     std::uint64_t nodes = 0;
     bool enumerated = false;
+    int rowsKept = 0;
 };
 
 // The strategy with the least guaranteed result (max over rows of the least
 // value among its columns), ties to the lowest number, with its row values:
 // the values ranked, the least reachable threshold, the first strategy at
-// that threshold (see cover_search.h); past `nodeBudget` search nodes the
-// enumeration on the ranks decides instead. Needs at least one strategy,
-// strategies.M() <= numbers.Columns() and 1..64 rows and columns.
+// that threshold. Up to 64 rows and columns by the covering search of
+// cover_search.h, past `nodeBudget` nodes by the enumeration on the ranks;
+// beyond that by the row generation of large_search.h, exact with no budget,
+// which `control` can cancel (SearchCancelled) and hears progress from.
+// Needs at least one strategy, strategies.M() <= numbers.Columns() and
+// 1..1000 rows and columns.
 [[nodiscard]] TExampleResult FindOptimalStrategy(const TValueMatrix& numbers, const TStrategyList& strategies,
                                                  std::uint64_t nodeBudget = DefaultNodeBudget,
-                                                 SearchReport* report = nullptr);
+                                                 SearchReport* report = nullptr, SearchControl* control = nullptr);
 
-// "Расчитать пример": reads the numbers, finds the optimal strategy, keeps
-// the values of every strategy in the state and writes the column "F(X,y)"
-// and the row "F(X,E(x))" into the table. Nothing changes when it throws.
-TExampleResult EvaluateExample(TVariableTable& table, TModelState& state, std::string_view decimalSeparator);
+// "Расчитать пример" in three steps, so that the search can run elsewhere:
+// the checks and the numbers (nothing changes; a ModelError says why the
+// table cannot be computed), the search, and the result written into the
+// state and the table (the column "F(X,y)" and the row "F(X,E(x))").
+[[nodiscard]] ValueMatrix PrepareExample(const TVariableTable& table, const TModelState& state,
+                                         std::string_view decimalSeparator);
+void ApplyExample(TVariableTable& table, TModelState& state, ValueMatrix numbers, const TExampleResult& result,
+                  std::string_view decimalSeparator);
+
+// All three at once. Nothing changes when it throws.
+TExampleResult EvaluateExample(TVariableTable& table, TModelState& state, std::string_view decimalSeparator,
+                               SearchControl* control = nullptr);
 
 } // namespace gms

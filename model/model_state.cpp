@@ -21,7 +21,7 @@ long double GuaranteedResult(const ValueMatrix& numbers, std::span<const int> co
     return worst;
 }
 
-long double StrategyValues::At(std::uint64_t s) const
+long double StrategyValues::At(const StrategyNumber& s) const
 {
     if (s < 1 || s > Size()) throw std::out_of_range("StrategyValues::At: no such strategy");
     return GuaranteedResult(numbers_, strategies_.Strategy(s));

@@ -18,10 +18,10 @@ public:
     StrategyValues(TStrategyList strategies, ValueMatrix numbers)
         : strategies_(strategies), numbers_(std::move(numbers)) {}
 
-    [[nodiscard]] std::uint64_t Size() const noexcept { return strategies_.Count(); }
+    [[nodiscard]] const StrategyNumber& Size() const noexcept { return strategies_.Count(); }
     [[nodiscard]] bool Empty() const noexcept { return Size() == 0; }
     // Values[s], s = 1..Size(): max over rows of the least value among the strategy's columns.
-    [[nodiscard]] long double At(std::uint64_t s) const;
+    [[nodiscard]] long double At(const StrategyNumber& s) const;
     [[nodiscard]] const ValueMatrix& Numbers() const noexcept { return numbers_; }
 
 private:

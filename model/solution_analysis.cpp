@@ -1,5 +1,6 @@
 #include "solution_analysis.h"
 
+#include "large_search.h"
 #include "model_error.h"
 #include "model_state.h"
 #include "number_text.h"
@@ -372,7 +373,7 @@ public:
 
     [[nodiscard]] bool Done() const { return stopped_ || listed_.size() >= limit_ || listed_.size() >= known_; }
     [[nodiscard]] bool Stopped() const { return stopped_; }
-    std::vector<std::uint64_t>& Listed() { return listed_; }
+    std::vector<StrategyNumber>& Listed() { return listed_; }
 
 private:
     TieSearch& search_;
@@ -383,7 +384,7 @@ private:
     bool stopped_ = false;
     std::vector<Bits> lastCovering_;
     TStrategy prefix_;
-    std::vector<std::uint64_t> listed_;
+    std::vector<StrategyNumber> listed_;
 };
 
 std::string RowName(int row) { return "X" + std::to_string(row); }
@@ -420,7 +421,7 @@ std::string DecidingRowsSentence(const TStrategyInspection& inspection, std::str
 
 std::string StrategyHeading(const TStrategyInspection& inspection)
 {
-    return "№ " + std::to_string(inspection.Number) + " — " + (inspection.Columns.size() == 1 ? "столбец " : "столбцы ")
+    return "№ " + NumberText(inspection.Number) + " — " + (inspection.Columns.size() == 1 ? "столбец " : "столбцы ")
          + ColumnNames(inspection.Columns);
 }
 
@@ -431,7 +432,8 @@ constexpr const char* kDecidingMark = " \u25C4";
 
 } // namespace
 
-TStrategyInspection InspectStrategy(const TValueMatrix& numbers, const TStrategyList& strategies, std::uint64_t number)
+TStrategyInspection InspectStrategy(const TValueMatrix& numbers, const TStrategyList& strategies,
+                                    const StrategyNumber& number)
 {
     if (number < 1 || number > strategies.Count()) throw std::out_of_range("InspectStrategy: no such strategy");
     if (strategies.M() > numbers.Columns() || numbers.Rows() < 1)
@@ -447,13 +449,13 @@ TStrategyInspection InspectStrategy(const TValueMatrix& numbers, const TStrategy
     return inspection;
 }
 
-TStrategyInspection InspectStrategy(const TModelState& state, std::uint64_t number)
+TStrategyInspection InspectStrategy(const TModelState& state, const StrategyNumber& number)
 {
     if (state.Values.Empty() || state.Values.Size() != state.Strategies.Count())
         throw ModelError("Нет результатов расчёта: нажмите «Расчитать пример»");
     if (number < 1 || number > state.Strategies.Count())
-        throw ModelError("Стратегии № " + std::to_string(number) + " нет: номера стратегий от 1 до "
-                         + std::to_string(state.Strategies.Count()));
+        throw ModelError("Стратегии № " + NumberText(number) + " нет: номера стратегий от 1 до "
+                         + NumberText(state.Strategies.Count()));
     return InspectStrategy(state.Values.Numbers(), state.Strategies, number);
 }
 
@@ -461,17 +463,46 @@ TStrategyInspection InspectStrategy(const TModelState& state, std::uint64_t numb
 // listed by a walk in number order, which finds many ties soon.
 constexpr std::uint64_t kEnumerateLimit = 5000;
 
+namespace {
+
+// The ties of a table beyond 64 rows or columns: the strategies reaching the
+// threshold's rank, listed in number order by covering questions.
+TTies FindTiesByListing(const TValueMatrix& numbers, const TStrategyList& strategies, long double threshold,
+                        std::size_t listLimit)
+{
+    TTies ties;
+    ties.Threshold = threshold;
+    const ValueRanks ranks = RankValues(numbers, strategies.M());
+    // The rank of the greatest value at most the threshold; none below the least value.
+    const auto above = std::upper_bound(ranks.distinct.begin(), ranks.distinct.end(), threshold);
+    if (above == ranks.distinct.begin()) {
+        ties.Count = 0;
+        return ties;
+    }
+    const int rank = static_cast<int>(above - ranks.distinct.begin()) - 1;
+    LargeSearch search(ranks);
+    LargeSearch::Listing listing = search.ListStrategies(rank, strategies.K(), listLimit, TieQuestionBudget);
+    ties.Count = listing.Count;
+    ties.Exact = listing.Complete;
+    for (const TStrategy& strategy : listing.First) ties.Listed.push_back(strategies.Number(strategy));
+    ties.ListComplete = listing.Complete || ties.Listed.size() >= listLimit;
+    return ties;
+}
+
+} // namespace
+
 TTies FindTies(const TValueMatrix& numbers, const TStrategyList& strategies, long double threshold,
                std::size_t listLimit, std::uint64_t nodeBudget)
 {
     const int n = numbers.Rows();
     const int m = strategies.M();
     const int k = strategies.K();
-    if (n > 64 || m > 64 || m > numbers.Columns()) throw std::out_of_range("FindTies: at most 64 rows and columns");
+    if (m > numbers.Columns()) throw std::out_of_range("FindTies: the strategies do not fit the numbers");
 
     TTies ties;
     ties.Threshold = threshold;
     if (strategies.Empty() || n < 1) return ties;
+    if (n > 64 || m > 64) return FindTiesByListing(numbers, strategies, threshold, listLimit);
 
     std::vector<Bits> cover(static_cast<std::size_t>(m), 0);
     for (int c = 1; c <= m; ++c)
@@ -479,13 +510,14 @@ TTies FindTies(const TValueMatrix& numbers, const TStrategyList& strategies, lon
             if (numbers.At(r, c) <= threshold) cover[static_cast<std::size_t>(c - 1)] |= Bit(r - 1);
 
     TieSearch search(cover, nodeBudget);
-    ties.Count = search.Count(LowBits(n), k, LowBits(m));
+    const std::uint64_t count = search.Count(LowBits(n), k, LowBits(m));
+    ties.Count = count;
     ties.Exact = !search.Exhausted();
 
-    if (listLimit > 0 && ties.Exact && ties.Count <= kEnumerateLimit) {
+    if (listLimit > 0 && ties.Exact && count <= kEnumerateLimit) {
         // Few ties: all of them, then the first in number order.
         std::vector<TStrategy> all;
-        all.reserve(static_cast<std::size_t>(ties.Count));
+        all.reserve(static_cast<std::size_t>(count));
         TStrategy chosen;
         search.Enumerate(LowBits(n), k, LowBits(m), chosen, all);
         // Lexicographic order of the columns is number order.
@@ -497,16 +529,16 @@ TTies FindTies(const TValueMatrix& numbers, const TStrategyList& strategies, lon
 
     // Many ties, or not counted to the end: the walk in number order.
     search.RenewBudget();
-    TieLister lister(search, cover, strategies, listLimit, ties.Exact ? ties.Count : UINT64_MAX);
+    TieLister lister(search, cover, strategies, listLimit, ties.Exact ? count : UINT64_MAX);
     lister.List(LowBits(n), k, 1);
     ties.Listed = std::move(lister.Listed());
     ties.ListComplete = !lister.Stopped();
     // Strategies listed are found for certain: the count is at least as many.
-    if (!ties.Exact) ties.Count = std::max<std::uint64_t>(ties.Count, ties.Listed.size());
+    if (!ties.Exact && ties.Count < ties.Listed.size()) ties.Count = ties.Listed.size();
     return ties;
 }
 
-TSolutionAnalysis AnalyseSolution(const TModelState& state, std::uint64_t optimalNumber)
+TSolutionAnalysis AnalyseSolution(const TModelState& state, const StrategyNumber& optimalNumber)
 {
     TSolutionAnalysis analysis;
     analysis.Optimum = InspectStrategy(state, optimalNumber);
@@ -515,10 +547,10 @@ TSolutionAnalysis AnalyseSolution(const TModelState& state, std::uint64_t optima
     return analysis;
 }
 
-std::uint64_t ParseStrategyInput(std::string_view text, const TStrategyList& strategies)
+StrategyNumber ParseStrategyInput(std::string_view text, const TStrategyList& strategies)
 {
     if (strategies.Empty()) throw ModelError("Стратегий нет: задайте число стратегий и нажмите «Расчитать Стратегии»");
-    const std::uint64_t s = strategies.Count();
+    const std::string s = NumberText(strategies.Count());
     const int m = strategies.M();
     const int k = strategies.K();
     const std::string example = k == 1 ? "«1»" : "«1 2»";
@@ -527,7 +559,7 @@ std::uint64_t ParseStrategyInput(std::string_view text, const TStrategyList& str
     // or digits after the column letter Y (Latin or Cyrillic, either case).
     struct Token {
         std::string text;
-        std::uint64_t value = 0;
+        StrategyNumber value = 0;
         bool column = false;
     };
     std::vector<Token> tokens;
@@ -552,22 +584,19 @@ std::uint64_t ParseStrategyInput(std::string_view text, const TStrategyList& str
         }
         if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsDigit))
             throw ModelError("«" + token.text + "» — не номер стратегии и не номер столбца; введите номер стратегии (от 1 до "
-                             + std::to_string(s) + ") или её столбцы, например " + example);
-        for (char d : digits) {
-            const auto digit = static_cast<std::uint64_t>(d - '0');
-            token.value = token.value > (UINT64_MAX - digit) / 10 ? UINT64_MAX : token.value * 10 + digit;
-        }
+                             + s + ") или её столбцы, например " + example);
+        token.value.set_str(std::string(digits), 10);
         tokens.push_back(std::move(token));
         i = end;
     }
     if (tokens.empty())
-        throw ModelError("Введите номер стратегии (от 1 до " + std::to_string(s) + ") или её столбцы, например " + example);
+        throw ModelError("Введите номер стратегии (от 1 до " + s + ") или её столбцы, например " + example);
 
     // One plain number is the strategy's number (with k = 1 it is also its column).
     if (tokens.size() == 1 && !tokens.front().column) {
-        const std::uint64_t number = tokens.front().value;
-        if (number < 1 || number > s)
-            throw ModelError("Стратегии № " + tokens.front().text + " нет: номера стратегий от 1 до " + std::to_string(s));
+        const StrategyNumber& number = tokens.front().value;
+        if (number < 1 || number > strategies.Count())
+            throw ModelError("Стратегии № " + tokens.front().text + " нет: номера стратегий от 1 до " + s);
         return number;
     }
 
@@ -577,9 +606,9 @@ std::uint64_t ParseStrategyInput(std::string_view text, const TStrategyList& str
                          + std::to_string(k) + " " + CountWord(static_cast<std::uint64_t>(k), "столбец", "столбца", "столбцов"));
     TStrategy columns;
     for (const Token& token : tokens) {
-        if (token.value < 1 || token.value > static_cast<std::uint64_t>(m))
+        if (token.value < 1 || token.value > m)
             throw ModelError("Столбца «" + token.text + "» нет: столбцы от Y1 до Y" + std::to_string(m));
-        const int column = static_cast<int>(token.value);
+        const int column = static_cast<int>(token.value.get_si());
         if (std::find(columns.begin(), columns.end(), column) != columns.end())
             throw ModelError("Столбец Y" + std::to_string(column) + " указан дважды");
         columns.push_back(column);
@@ -630,22 +659,22 @@ std::string SolutionText(const TSolutionAnalysis& analysis, std::string_view dec
           + " — наибольшее по строкам из наименьших значений в выбранных столбцах.\n";
     text += DecidingRowsSentence(optimum, decimalSeparator) + "\n";
 
-    const std::string total = std::to_string(analysis.StrategyCount);
+    const std::string total = NumberText(analysis.StrategyCount);
     if (ties.Exact && ties.Count <= 1) {
         text += "Стратегий с результатом " + value + ": 1 из " + total + " — других с таким результатом нет.";
         return text;
     }
-    text += "Стратегий с результатом " + value + ": " + (ties.Exact ? "" : "не менее ") + std::to_string(ties.Count)
+    text += "Стратегий с результатом " + value + ": " + (ties.Exact ? "" : "не менее ") + NumberText(ties.Count)
           + " из " + total;
     text += ties.Exact ? "." : " (поиск остановлен, точное число не найдено).";
     text += " Из равных выбрана стратегия с наименьшим номером.\n";
     text += "Номера: ";
     for (std::size_t i = 0; i < ties.Listed.size(); ++i) {
         if (i > 0) text += ", ";
-        text += std::to_string(ties.Listed[i]);
+        text += NumberText(ties.Listed[i]);
     }
     if (ties.Exact) {
-        if (ties.Listed.size() < ties.Count) text += " и ещё " + std::to_string(ties.Count - ties.Listed.size());
+        if (ties.Listed.size() < ties.Count) text += " и ещё " + NumberText(ties.Count - ties.Listed.size());
     } else {
         // The count is a lower bound: beyond the listed there may be more.
         text += ties.Listed.size() < ties.Count ? " и другие" : " и, возможно, другие";
@@ -660,12 +689,12 @@ std::string InspectionText(const TStrategyInspection& inspected, const TSolution
     const TStrategyInspection& optimum = analysis.Optimum;
     std::string text = "Стратегия " + StrategyHeading(inspected) + ".\n";
     text += "Гарантированный результат: " + FormatNumber(inspected.Result, decimalSeparator) + " (у оптимальной № "
-          + std::to_string(optimum.Number) + ": " + FormatNumber(optimum.Result, decimalSeparator) + ").\n";
+          + NumberText(optimum.Number) + ": " + FormatNumber(optimum.Result, decimalSeparator) + ").\n";
     text += DecidingRowsSentence(inspected, decimalSeparator) + "\n";
     if (inspected.Number == optimum.Number)
         text += "Это оптимальная стратегия.";
     else if (inspected.Result == optimum.Result)
-        text += "Результат равен оптимальному, но номер больше: выбрана № " + std::to_string(optimum.Number) + ".";
+        text += "Результат равен оптимальному, но номер больше: выбрана № " + NumberText(optimum.Number) + ".";
     else
         text += "Результат больше оптимального: эта стратегия хуже.";
     return text;
@@ -692,7 +721,7 @@ std::vector<TRowComparison> CompareRows(const TStrategyInspection& inspected, co
 
 std::vector<std::string> CompareRowsHeader(const TStrategyInspection& inspected, const TStrategyInspection& optimum)
 {
-    return {"Строка", "№ " + std::to_string(inspected.Number), "№ " + std::to_string(optimum.Number) + " (оптимум)"};
+    return {"Строка", "№ " + NumberText(inspected.Number), "№ " + NumberText(optimum.Number) + " (оптимум)"};
 }
 
 std::string CompareRowsNote()

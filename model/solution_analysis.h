@@ -19,7 +19,7 @@ struct TModelState;
 
 // One strategy on the kept numbers.
 struct TStrategyInspection {
-    std::uint64_t Number = 0;            // 1..S
+    StrategyNumber Number = 0;           // 1..S
     TStrategy Columns;                   // ascending column numbers
     std::vector<long double> RowValues;  // RowValues[r - 1]: least value of row r among the columns
     long double Result = 0;              // the guaranteed result: the greatest row value
@@ -29,24 +29,27 @@ struct TStrategyInspection {
 // Strategy `number` of `strategies` on `numbers`: O(N * k). Throws
 // std::out_of_range for a number outside 1..S or columns beyond the numbers.
 [[nodiscard]] TStrategyInspection InspectStrategy(const TValueMatrix& numbers, const TStrategyList& strategies,
-                                                  std::uint64_t number);
+                                                  const StrategyNumber& number);
 // The same on the numbers kept by the latest computation; ModelError when
 // there is none (no computation since the strategies were built).
-[[nodiscard]] TStrategyInspection InspectStrategy(const TModelState& state, std::uint64_t number);
+[[nodiscard]] TStrategyInspection InspectStrategy(const TModelState& state, const StrategyNumber& number);
 
 // Strategies whose guaranteed result is at most a threshold: those that tie
 // with the optimum when the threshold is the optimal result.
 struct TTies {
     long double Threshold = 0;
-    std::uint64_t Count = 0;             // exact when Exact, otherwise a lower bound
+    StrategyNumber Count = 0;            // exact when Exact, otherwise a lower bound
     bool Exact = true;
-    std::vector<std::uint64_t> Listed;   // the first of them in number order, at most the list limit
+    std::vector<StrategyNumber> Listed;  // the first of them in number order, at most the list limit
     bool ListComplete = true;            // Listed holds the first min(Count, limit) numbers
 };
 
 inline constexpr std::size_t TieListLimit = 100;
-// Search nodes allowed to the count, and again to the list, before giving up.
+// Search nodes allowed to the count, and again to the list, before giving up
+// (up to 64 rows and columns); covering questions allowed to the listing of
+// larger tables.
 inline constexpr std::uint64_t TieNodeBudget = 400000;
+inline constexpr std::uint64_t TieQuestionBudget = 400;
 
 // Counts the k-subsets of columns that cover every row at the threshold (a
 // row is covered by a column whose value there is at most the threshold) by
@@ -58,19 +61,19 @@ inline constexpr std::uint64_t TieNodeBudget = 400000;
 
 // The optimal strategy of the latest computation explained.
 struct TSolutionAnalysis {
-    std::uint64_t StrategyCount = 0;     // S
+    StrategyNumber StrategyCount = 0;    // S
     TStrategyInspection Optimum;
     TTies Ties;
 };
 
 // From the numbers kept by the latest computation and the optimal strategy's
 // number that it returned. ModelError when nothing is kept.
-[[nodiscard]] TSolutionAnalysis AnalyseSolution(const TModelState& state, std::uint64_t optimalNumber);
+[[nodiscard]] TSolutionAnalysis AnalyseSolution(const TModelState& state, const StrategyNumber& optimalNumber);
 
 // The inspection field's text: a strategy's number ("12345") or its columns
 // ("2 4", "2, 4", "Y2 Y4"), as the strategy's number in the list. Throws
 // ModelError with the student's message for anything else.
-[[nodiscard]] std::uint64_t ParseStrategyInput(std::string_view text, const TStrategyList& strategies);
+[[nodiscard]] StrategyNumber ParseStrategyInput(std::string_view text, const TStrategyList& strategies);
 
 // Texts of the solution panel.
 

@@ -3,26 +3,15 @@
 #include "model_state.h"
 #include "number_text.h"
 
-#include <numeric>
 
 namespace gms {
 
-std::optional<std::uint64_t> StrategyCount(int m, int k)
+StrategyNumber StrategyCount(int m, int k)
 {
-    if (m < 1 || k < 1 || k > m) return std::uint64_t{0};
-    if (k > m - k) k = m - k;
-    // C(m, i + 1) = C(m, i) * (m - i) / (i + 1), divided before multiplying so
-    // that every intermediate value is at most the result.
-    std::uint64_t c = 1;
-    for (int i = 0; i < k; ++i) {
-        const auto divisor = static_cast<std::uint64_t>(i + 1);
-        const std::uint64_t g = std::gcd(c, divisor);
-        const std::uint64_t factor = static_cast<std::uint64_t>(m - i) / (divisor / g);
-        const std::uint64_t base = c / g;
-        if (factor != 0 && base > UINT64_MAX / factor) return std::nullopt;
-        c = base * factor;
-    }
-    return c;
+    StrategyNumber count = 0;
+    if (m < 1 || k < 1 || k > m) return count;
+    mpz_bin_uiui(count.get_mpz_t(), static_cast<unsigned long>(m), static_cast<unsigned long>(k));
+    return count;
 }
 
 std::string StrategyText(std::span<const int> columns)
@@ -36,43 +25,36 @@ std::string StrategyText(std::span<const int> columns)
     return text;
 }
 
-TStrategyList::TStrategyList(int m, int k)
-{
-    const auto count = StrategyCount(m, k);
-    if (!count)
-        throw ModelError("Число стратегий C(" + std::to_string(m) + ", " + std::to_string(k)
-                         + ") слишком велико; уменьшите y или число стратегий");
-    m_ = m;
-    k_ = k;
-    count_ = *count;
-}
+TStrategyList::TStrategyList(int m, int k) : m_(m), k_(k), count_(StrategyCount(m, k)) {}
 
 std::uint64_t TStrategyList::ListedCount() const noexcept
 {
-    return count_ < StrategyListLimit - 1 ? count_ : StrategyListLimit - 1;
+    return count_ < StrategyListLimit - 1 ? count_.get_ui() : StrategyListLimit - 1;
 }
 
-TStrategy TStrategyList::Strategy(std::uint64_t s) const
+TStrategy TStrategyList::Strategy(const StrategyNumber& s) const
 {
     TStrategy columns;
     if (s < 1 || s > count_) return columns;
     columns.reserve(static_cast<std::size_t>(k_));
-    std::uint64_t rank = s - 1; // strategies before the wanted one, among those with the current prefix
+    StrategyNumber rank = s - 1; // strategies before the wanted one, among those with the current prefix
+    StrategyNumber all;
+    StrategyNumber upTo;
     int previous = 0;
     for (int d = 0; d < k_; ++d) {
         const int remaining = k_ - d; // positions still to fill, this one included
         // Strategies whose element at this position lies in (previous, c]:
         // C(m - previous, remaining) - C(m - c, remaining). Find the least c where that exceeds rank.
-        const std::uint64_t all = *StrategyCount(m_ - previous, remaining);
+        all = StrategyCount(m_ - previous, remaining);
         int lo = previous + 1;
         int hi = m_ - remaining + 1;
         while (lo < hi) {
             const int mid = lo + (hi - lo) / 2;
-            const std::uint64_t upTo = all - *StrategyCount(m_ - mid, remaining);
+            upTo = all - StrategyCount(m_ - mid, remaining);
             if (upTo > rank) hi = mid;
             else lo = mid + 1;
         }
-        rank -= all - *StrategyCount(m_ - lo + 1, remaining);
+        rank -= all - StrategyCount(m_ - lo + 1, remaining);
         columns.push_back(lo);
         previous = lo;
     }
@@ -93,15 +75,15 @@ bool TStrategyList::Next(TStrategy& strategy) const
     return false;
 }
 
-std::uint64_t TStrategyList::Number(std::span<const int> columns) const
+StrategyNumber TStrategyList::Number(std::span<const int> columns) const
 {
-    std::uint64_t number = 1;
+    StrategyNumber number = 1;
     int previous = 0;
     const int k = static_cast<int>(columns.size());
     for (int d = 0; d < k; ++d) {
         const int remaining = k - d;
         const int column = columns[static_cast<std::size_t>(d)];
-        number += *StrategyCount(m_ - previous, remaining) - *StrategyCount(m_ - column + 1, remaining);
+        number += StrategyCount(m_ - previous, remaining) - StrategyCount(m_ - column + 1, remaining);
         previous = column;
     }
     return number;

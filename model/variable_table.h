@@ -12,8 +12,9 @@ struct TModelState;
 
 // The number a cell holding exactly "-" stands for: no link.
 inline constexpr long double NoLinkValue = 999999999.0L;
-// The largest number of X rows and of Y columns that the computation accepts.
-inline constexpr int MaxTableSide = 35;
+// The largest number of X rows and of Y columns that the computation accepts:
+// every table that can be formed.
+inline constexpr int MaxTableSide = 1000;
 // The largest x and y that a table can be formed with.
 inline constexpr int MaxFormSide = 1000;
 

@@ -3,6 +3,7 @@
 #include "auto_fill.h"
 #include "cover_search.h"
 #include "evaluation.h"
+#include "large_search.h"
 #include "model_state.h"
 #include "number_text.h"
 #include "reference_evaluation.h"
@@ -139,8 +140,6 @@ TEST(EvaluateExample, RefusesWhatItCannotComputeAndChangesNothing)
     const Case cases[] = {
         {"no strategies", nullptr, nullptr, 0, "5", "5", "Стратегии ещё не рассчитаны"},
         {"k above M", "5", "5", 6, "5", "5", "Нет ни одной стратегии"},
-        {"too many columns", "5", "36", 2, "5", "36", "не более"},
-        {"too many rows", "36", "5", 2, "36", "5", "не более"},
         {"strategies wider than the table", "5", "5", 2, "5", "4", "рассчитайте стратегии заново"},
     };
     for (const auto& c : cases) {
@@ -153,11 +152,25 @@ TEST(EvaluateExample, RefusesWhatItCannotComputeAndChangesNothing)
         FillTable(table, random);
         const int columns = table.ColumnCount();
         const std::string message = ErrorOf([&] { (void)EvaluateExample(table, state, ","); });
-        if (std::string(c.expected) == "не более")
-            EXPECT_NE(message.find("от 1 до 35"), std::string::npos) << message;
-        else
-            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
         EXPECT_EQ(table.ColumnCount(), columns);
+        EXPECT_TRUE(state.Values.Empty());
+    }
+}
+
+TEST(EvaluateExample, RefusesSizesBeyondEveryFormedTable)
+{
+    // Strategies built for more than 1000 rows or columns than any table can have.
+    for (const auto& [x, y] : {std::pair{"1001", "5"}, std::pair{"5", "1001"}}) {
+        TVariableTable table;
+        TModelState state;
+        RandomState random;
+        FormTable(table, state, "5", "5");
+        FillTable(table, random);
+        (void)BuildStrategies(state, x, y, 2);
+        const std::string message = ErrorOf([&] { (void)EvaluateExample(table, state, ","); });
+        EXPECT_NE(message.find("от 1 до 1000"), std::string::npos) << message;
+        EXPECT_EQ(table.ColumnCount(), 6);
         EXPECT_TRUE(state.Values.Empty());
     }
 }
@@ -243,6 +256,76 @@ TEST(FindOptimalStrategy, AgreesOnFullSizeTablesWithFewColumnsChosen)
             EXPECT_EQ(optimum.B, expected.B) << "kind=" << kind << " k=" << k;
             EXPECT_EQ(optimum.V, expected.V);
         }
+}
+
+TEST(LargeSearch, AgreesWithTheStraightforwardEvaluationOnSmallTables)
+{
+    // The row generation on tables the exhaustive evaluation covers quickly:
+    // the least threshold, and the first strategy reaching it.
+    std::mt19937 rng(1512);
+    for (int round = 0; round < 400; ++round) {
+        const int n = 1 + static_cast<int>(rng() % 14);
+        const int m = 1 + static_cast<int>(rng() % 12);
+        const int k = 1 + static_cast<int>(rng() % static_cast<unsigned>(m));
+        const int kind = static_cast<int>(rng() % 4);
+        const TValueMatrix a = Generate(rng, n, m, kind);
+        const auto expected = reference::EvaluateUnstored(a, m, k);
+        const ValueRanks ranks = RankValues(a, m);
+        LargeSearch search(ranks);
+        const int threshold = search.LeastReachableThreshold(k);
+        ASSERT_EQ(ranks.distinct[static_cast<std::size_t>(threshold)], expected.V)
+            << "n=" << n << " m=" << m << " k=" << k << " kind=" << kind;
+        const TStrategy first = search.FirstStrategyAtThreshold(threshold, k);
+        ASSERT_EQ(TStrategyList(m, k).Number(first), expected.B)
+            << "n=" << n << " m=" << m << " k=" << k << " kind=" << kind;
+    }
+}
+
+TEST(FindOptimalStrategy, AgreesAtTheWordEdges)
+{
+    // Sides just below, at and above one and two 64-bit words, with ties
+    // (few distinct values) and "-" cells among the kinds.
+    struct Case {
+        int n;
+        int m;
+        int k;
+    };
+    const Case cases[] = {{63, 65, 2}, {64, 64, 2}, {65, 63, 3}, {65, 65, 1}, {127, 129, 2}, {128, 128, 1},
+                          {129, 127, 2}, {129, 129, 2}, {40, 129, 3}, {129, 20, 4}};
+    std::mt19937 rng(6412);
+    int index = 0;
+    for (const Case& c : cases) {
+        for (int kind = 0; kind < 4; ++kind) {
+            if ((index++ + kind) % 2 != 0) continue; // every case with two of the kinds
+            SCOPED_TRACE("n=" + std::to_string(c.n) + " m=" + std::to_string(c.m) + " k=" + std::to_string(c.k)
+                         + " kind=" + std::to_string(kind));
+            const TValueMatrix a = Generate(rng, c.n, c.m, kind);
+            const auto expected = reference::EvaluateUnstored(a, c.m, c.k);
+            const TStrategyList list(c.m, c.k);
+            const auto optimum = FindOptimalStrategy(a, list);
+            ASSERT_EQ(optimum.B, expected.B);
+            ASSERT_EQ(optimum.V, expected.V);
+            ASSERT_EQ(optimum.m, expected.m);
+        }
+    }
+}
+
+TEST(FindOptimalStrategy, CancelledLargeSearchThrowsAndReportsProgress)
+{
+    std::mt19937 rng(99);
+    const TValueMatrix a = Generate(rng, 120, 120, 1);
+    const TStrategyList list(120, 4);
+    SearchControl control;
+    int reports = 0;
+    control.OnProgress = [&](const SearchProgress& progress) {
+        ++reports;
+        EXPECT_LE(progress.Low, progress.High);
+    };
+    const auto optimum = FindOptimalStrategy(a, list, DefaultNodeBudget, nullptr, &control);
+    EXPECT_GT(reports, 0);
+    EXPECT_EQ(optimum.V, GuaranteedResult(a, optimum.Columns));
+    control.Cancel = true;
+    EXPECT_THROW((void)FindOptimalStrategy(a, list, DefaultNodeBudget, nullptr, &control), SearchCancelled);
 }
 
 TEST(FindOptimalStrategy, UsesOnlyTheColumnsOfTheStrategies)

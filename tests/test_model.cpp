@@ -204,7 +204,7 @@ TEST(FillTable, RelabelsAndFillsTheResultColumnAndRow)
         for (int b = 1; b <= 6; ++b) EXPECT_EQ(table.Cell(a, b), table.Cell(b, a));
 }
 
-TEST(StrategyCount, IsExactAndReportsOverflow)
+TEST(StrategyCount, IsExactAtAnySize)
 {
     EXPECT_EQ(StrategyCount(5, 2), 10u);
     EXPECT_EQ(StrategyCount(35, 10), 183579396u);
@@ -213,9 +213,12 @@ TEST(StrategyCount, IsExactAndReportsOverflow)
     EXPECT_EQ(StrategyCount(0, 1), 0u);
     EXPECT_EQ(StrategyCount(-4, 1), 0u);
     EXPECT_EQ(StrategyCount(67, 33), 14226520737620288370u);
-    EXPECT_EQ(StrategyCount(68, 34), std::nullopt);
+    // Beyond 64 bits: the values as the decimal texts of Python's math.comb.
+    EXPECT_EQ(NumberText(StrategyCount(68, 34)), "28453041475240576740");
+    EXPECT_EQ(NumberText(StrategyCount(1000, 10)), "263409560461970212832400");
     EXPECT_EQ(StrategyCount(2147483647, 1), 2147483647u);
-    EXPECT_EQ(StrategyCount(2147483647, 10), std::nullopt);
+    EXPECT_EQ(NumberText(StrategyCount(2147483647, 10)),
+              "574824952144819172504490531779503240124206580315687678944824689284799762954286394245121");
 }
 
 TEST(StrategyList, ListsInLexicographicOrderWithTheListText)
@@ -268,9 +271,12 @@ TEST(BuildStrategies, StoresSizesAndFailsLikeTheConversions)
     (void)BuildStrategies(state, "5", "5", 6);
     EXPECT_EQ(state.Strategies.Count(), 0u);
 
-    const std::string overflow = ErrorOf([&] { (void)BuildStrategies(state, "5", "2000000000", 10); });
-    EXPECT_NE(overflow.find("слишком велико"), std::string::npos) << overflow;
-    EXPECT_EQ(state.Strategies.K(), 6);
+    // Beyond 64 bits the list is exact all the same (C(1000, 10) by Python's math.comb).
+    const auto& large = BuildStrategies(state, "5", "1000", 10);
+    EXPECT_EQ(NumberText(large.Count()), "263409560461970212832400");
+    EXPECT_EQ(large.Text(large.Count()), " 991  992  993  994  995  996  997  998  999  1000 ");
+    EXPECT_EQ(large.Number(large.Strategy(StrategyNumber("123456789012345678901234"))),
+              StrategyNumber("123456789012345678901234"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "auto_fill.h"
 #include "evaluation.h"
 #include "model_state.h"
+#include "large_search.h"
 #include "solution_analysis.h"
 #include "reference_evaluation.h"
 
@@ -90,11 +91,64 @@ TEST(FindTies, AgreesWithEveryStrategyVisited)
             ASSERT_TRUE(ties.Exact);
             ASSERT_TRUE(ties.ListComplete);
             ASSERT_EQ(ties.Count, expected.size());
-            const std::vector<std::uint64_t> first(expected.begin(),
+            const std::vector<StrategyNumber> first(expected.begin(),
                                                    expected.begin() + static_cast<std::ptrdiff_t>(std::min(limit, expected.size())));
             ASSERT_EQ(ties.Listed, first);
         }
     }
+}
+
+TEST(FindTies, LargeTablesAreListedByCoveringQuestions)
+{
+    // The listing that serves tables beyond 64 rows or columns, on tables the
+    // exhaustive evaluation covers: the count and the first in number order.
+    std::mt19937 rng(4242);
+    for (int round = 0; round < 200; ++round) {
+        const int n = 1 + static_cast<int>(rng() % 10);
+        const int m = 1 + static_cast<int>(rng() % 11);
+        const int k = 1 + static_cast<int>(rng() % static_cast<unsigned>(m));
+        const TValueMatrix a = Generate(rng, n, m, static_cast<int>(rng() % 4));
+        const auto reference = reference::Evaluate(a, reference::StoredStrategies(m, k), k);
+        const long double other = a.At(1 + static_cast<int>(rng() % static_cast<unsigned>(n)),
+                                       1 + static_cast<int>(rng() % static_cast<unsigned>(m)));
+        const ValueRanks ranks = RankValues(a, m);
+        for (long double threshold : {reference.V, other}) {
+            SCOPED_TRACE("n=" + std::to_string(n) + " m=" + std::to_string(m) + " k=" + std::to_string(k));
+            const auto expected = ReferenceTies(reference.values, threshold);
+            const auto rank = static_cast<int>(std::find(ranks.distinct.begin(), ranks.distinct.end(), threshold)
+                                               - ranks.distinct.begin());
+            LargeSearch search(ranks);
+            const auto listing = search.ListStrategies(rank, k, 7, 1000000);
+            ASSERT_TRUE(listing.Complete);
+            ASSERT_EQ(listing.Count, expected.size());
+            ASSERT_EQ(listing.First.size(), std::min<std::size_t>(7, expected.size()));
+            const TStrategyList list(m, k);
+            for (std::size_t i = 0; i < listing.First.size(); ++i) ASSERT_EQ(list.Number(listing.First[i]), expected[i]);
+        }
+    }
+}
+
+TEST(InspectStrategy, NumbersBeyondSixtyFourBits)
+{
+    // Strategy 2^64 + 12345 of C(1000, 10), unranked by an independent Python
+    // computation: columns 1, 2, 173, 206, 421, 485, 609, 627, 632, 977.
+    TValueMatrix a(2, 1000);
+    for (int c = 1; c <= 1000; ++c) {
+        a.Set(1, c, c);
+        a.Set(2, c, 2000 - c);
+    }
+    const TStrategyList list(1000, 10);
+    const StrategyNumber number = (StrategyNumber(1) << 64) + 12345;
+    const TStrategyInspection inspected = InspectStrategy(a, list, number);
+    EXPECT_EQ(inspected.Columns, (TStrategy{1, 2, 173, 206, 421, 485, 609, 627, 632, 977}));
+    EXPECT_EQ(inspected.RowValues, (std::vector<long double>{1, 1023}));
+    EXPECT_EQ(inspected.Result, 1023);
+    EXPECT_EQ(inspected.DecidingRows, (std::vector<int>{2}));
+    EXPECT_EQ(ParseStrategyInput(NumberText(number), list), number);
+    EXPECT_EQ(ParseStrategyInput("1 2 173 206 421 485 609 627 632 977", list), number);
+    EXPECT_EQ(NumberText(list.Count()), "263409560461970212832400");
+    EXPECT_EQ(list.Strategy(list.Count() - 1), (TStrategy{990, 992, 993, 994, 995, 996, 997, 998, 999, 1000}));
+    EXPECT_THROW((void)InspectStrategy(a, list, list.Count() + 1), std::out_of_range);
 }
 
 TEST(FindTies, ManyTiesAreListedInNumberOrder)
@@ -273,7 +327,7 @@ TEST(SolutionText, WorkedExampleHasOneOptimum)
     // The ties of this table, from every strategy's value.
     const auto reference = reference::Evaluate(ex.state.Values.Numbers(), reference::StoredStrategies(5, 2), 2);
     EXPECT_EQ(ReferenceTies(reference.values, reference.V), (std::vector<std::uint64_t>{6}));
-    EXPECT_EQ(analysis.Ties.Listed, (std::vector<std::uint64_t>{6}));
+    EXPECT_EQ(analysis.Ties.Listed, (std::vector<StrategyNumber>{6}));
     EXPECT_EQ(analysis.Optimum.DecidingRows, (std::vector<int>{3}));
     EXPECT_EQ(SolutionText(analysis, ","),
               "Оптимальная стратегия № 6 — столбцы Y2, Y4.\n"

@@ -1,0 +1,226 @@
+// The covering core: can j columns of an allowed set cover a set of rows,
+// where each column covers a fixed set of rows? Every search of the program
+// that asks this (the threshold search, the first strategy's construction,
+// the large tables' row generation) runs on one core.
+//
+// Rows and columns are sets of fixed-width words: CoverCore<W> holds up to
+// 64·W rows and 64·W columns, the width chosen by the caller for the size at
+// hand (one word for tables up to 64 × 64).
+//
+// The node step, in order: the useful columns (those covering an open row);
+// dominance (a column goes when another allowed column covers all of its
+// open rows, the lower number kept among equals); the memo (a refuted state
+// serves every state it includes); the bounds (the j largest gains must reach
+// every open row; rows no single column can cover two of need one column
+// each); the branching on the open row with the fewest candidate columns,
+// children ordered by the guide first, then by the open rows they cover, each
+// weighted 1/q³ for its q candidates. With at most ShortWayUpTo columns left
+// a node takes the short way: no dominance, no memo, no bound but the rows
+// the largest columns cover together.
+//
+// Bound: a node costs O(C·(C + R)·W) word operations for C columns and R
+// rows, and the search visits at most the node budget (unbounded when the
+// budget is NoNodeBudget); it then answers "no" and Spent() tells the caller
+// that the answer is void. Memory: the covers (2·64W sets), one scratch
+// frame per column count still to choose, and a memo of fixed size per
+// thread and width.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace gms {
+
+template <int W>
+struct BitSet {
+    static constexpr int Capacity = 64 * W;
+    std::array<std::uint64_t, W> w{};
+
+    [[nodiscard]] static BitSet Single(int i)
+    {
+        BitSet s;
+        s.Set(i);
+        return s;
+    }
+    // The set {0, .., count - 1}.
+    [[nodiscard]] static BitSet Low(int count)
+    {
+        BitSet s;
+        for (int i = 0; i < W; ++i) {
+            const int bits = count - 64 * i;
+            s.w[static_cast<std::size_t>(i)] =
+                bits >= 64 ? ~std::uint64_t{0} : bits <= 0 ? 0 : (std::uint64_t{1} << bits) - 1;
+        }
+        return s;
+    }
+    void Set(int i) { w[static_cast<std::size_t>(i >> 6)] |= std::uint64_t{1} << (i & 63); }
+    void Reset(int i) { w[static_cast<std::size_t>(i >> 6)] &= ~(std::uint64_t{1} << (i & 63)); }
+    [[nodiscard]] bool Has(int i) const { return (w[static_cast<std::size_t>(i >> 6)] >> (i & 63)) & 1u; }
+    [[nodiscard]] bool Any() const
+    {
+        std::uint64_t any = 0;
+        for (auto x : w) any |= x;
+        return any != 0;
+    }
+    [[nodiscard]] bool None() const { return !Any(); }
+    [[nodiscard]] int Count() const
+    {
+        int n = 0;
+        for (auto x : w) n += std::popcount(x);
+        return n;
+    }
+    // The least member; the set must not be empty.
+    [[nodiscard]] int Lowest() const
+    {
+        for (int i = 0; i < W - 1; ++i)
+            if (w[static_cast<std::size_t>(i)] != 0) return 64 * i + std::countr_zero(w[static_cast<std::size_t>(i)]);
+        return 64 * (W - 1) + std::countr_zero(w[static_cast<std::size_t>(W - 1)]);
+    }
+    // Removes the least member and returns it; the set must not be empty.
+    int PopLowest()
+    {
+        for (int i = 0; i < W - 1; ++i) {
+            std::uint64_t& x = w[static_cast<std::size_t>(i)];
+            if (x != 0) {
+                const int bit = std::countr_zero(x);
+                x &= x - 1;
+                return 64 * i + bit;
+            }
+        }
+        std::uint64_t& x = w[static_cast<std::size_t>(W - 1)];
+        const int bit = std::countr_zero(x);
+        x &= x - 1;
+        return 64 * (W - 1) + bit;
+    }
+    [[nodiscard]] bool SubsetOf(const BitSet& other) const
+    {
+        std::uint64_t outside = 0;
+        for (int i = 0; i < W; ++i) outside |= w[static_cast<std::size_t>(i)] & ~other.w[static_cast<std::size_t>(i)];
+        return outside == 0;
+    }
+    [[nodiscard]] BitSet Without(const BitSet& other) const
+    {
+        BitSet s;
+        for (int i = 0; i < W; ++i) s.w[static_cast<std::size_t>(i)] = w[static_cast<std::size_t>(i)] & ~other.w[static_cast<std::size_t>(i)];
+        return s;
+    }
+    BitSet& operator&=(const BitSet& other)
+    {
+        for (int i = 0; i < W; ++i) w[static_cast<std::size_t>(i)] &= other.w[static_cast<std::size_t>(i)];
+        return *this;
+    }
+    BitSet& operator|=(const BitSet& other)
+    {
+        for (int i = 0; i < W; ++i) w[static_cast<std::size_t>(i)] |= other.w[static_cast<std::size_t>(i)];
+        return *this;
+    }
+    [[nodiscard]] friend BitSet operator&(BitSet a, const BitSet& b) { return a &= b; }
+    [[nodiscard]] friend BitSet operator|(BitSet a, const BitSet& b) { return a |= b; }
+    [[nodiscard]] friend bool operator==(const BitSet&, const BitSet&) = default;
+    [[nodiscard]] std::uint64_t Hash() const
+    {
+        std::uint64_t h = 0;
+        for (auto x : w) h = (h ^ x) * 0x9E3779B97F4A7C15ull;
+        return h;
+    }
+};
+
+// A node budget that never runs out.
+inline constexpr std::uint64_t NoNodeBudget = std::numeric_limits<std::uint64_t>::max();
+
+template <int W>
+class CoverMemo;
+
+template <int W>
+class CoverCore {
+public:
+    using Set = BitSet<W>;
+    static constexpr int Capacity = Set::Capacity;
+    // Nodes with at most this many columns still to choose take the short way.
+    static constexpr int ShortWayUpTo = 5;
+
+    explicit CoverCore(std::uint64_t nodeBudget = NoNodeBudget);
+    ~CoverCore();
+    CoverCore(const CoverCore&) = delete;
+    CoverCore& operator=(const CoverCore&) = delete;
+
+    // The covers of the next searches: covers[c] the rows column c covers,
+    // for `rows` rows (both at most Capacity). `level` orders what the memo
+    // remembers: a refutation at one level serves the same columns at every
+    // lower level, where each column covers a subset of what it covered
+    // (the threshold, when the covers come from one table). Covers that are
+    // not so related must start a new generation first.
+    void SetCovers(std::span<const Set> covers, int rows, int level);
+    // Forget every refutation remembered so far.
+    void NewGeneration();
+    // A flag read every few thousand nodes: once set, the budget counts as spent.
+    void StopWhen(const std::atomic<bool>* stop) noexcept { stop_ = stop; }
+    // The columns tried first in each node.
+    void GuideBy(std::span<const int> columns); // 0-based
+
+    // Can at most j columns of `allowed` cover every row of `rows`? On
+    // success the columns used (0-based) are appended to Witness(),
+    // innermost first. A "no" after the budget ran out is void (Spent()).
+    [[nodiscard]] bool CanCover(Set rows, int j, Set allowed);
+
+    [[nodiscard]] std::vector<int>& Witness() noexcept { return witness_; }
+    [[nodiscard]] const Set& Cover(int column) const { return cover_[static_cast<std::size_t>(column)]; }
+    [[nodiscard]] const Set& ColumnsOfRow(int row) const { return rowColumns_[static_cast<std::size_t>(row)]; }
+    [[nodiscard]] int Columns() const noexcept { return columns_; }
+    [[nodiscard]] int Rows() const noexcept { return rows_; }
+    [[nodiscard]] std::uint64_t Nodes() const noexcept { return nodes_; }
+    [[nodiscard]] bool Spent() const noexcept { return spent_; }
+
+private:
+    struct Frame; // scratch of one full node
+
+    [[nodiscard]] bool CanCoverShort(Set rows, int j, Set allowed);
+    [[nodiscard]] bool Refute(const Set& rows, const Set& columns, int j); // remembers the state; false
+    [[nodiscard]] bool CountNode();                                        // false once the budget is spent
+    [[nodiscard]] Frame& FrameFor(int j);
+    [[nodiscard]] Set KeepUndominated(const Set& rows, const Set& allowed, Frame& frame) const;
+    [[nodiscard]] bool BoundsAllow(const Set& rows, int j, const Set& kept, Frame& frame) const;
+    [[nodiscard]] int OrderChildren(const Set& branchColumns, Frame& frame) const;
+    [[nodiscard]] Set FewestCandidates(const Set& open, const Set& columns) const;
+    [[nodiscard]] int OneColumn(const Set& open, Set columns) const;
+
+    std::uint64_t budget_;
+    const std::atomic<bool>* stop_ = nullptr;
+    CoverMemo<W>& memo_;
+    std::uint32_t generation_ = 0;
+    int level_ = 0;
+    int rows_ = 0;
+    int columns_ = 0;
+    std::uint64_t nodes_ = 0;
+    bool spent_ = false; // the budget ran out: every answer since is void
+    Set guide_{};
+    std::vector<Set> cover_;      // rows each column covers
+    std::vector<Set> rowColumns_; // columns covering each row
+    std::vector<int> mostRows_;   // mostRows_[j]: the rows the j largest columns cover together at most
+    std::vector<std::int64_t> scarcity_; // a row's weight for q candidates
+    std::vector<Frame> frames_;   // frames_[j] for nodes with j columns to choose
+    std::vector<int> witness_;
+};
+
+extern template class CoverCore<1>;
+extern template class CoverCore<2>;
+extern template class CoverCore<4>;
+extern template class CoverCore<8>;
+extern template class CoverCore<16>;
+
+// The least width in words holding `count` items (1, 2, 4, 8 or 16); 0 when
+// more than 1024.
+[[nodiscard]] constexpr int WordsFor(int count)
+{
+    for (int w = 1; w <= 16; w *= 2)
+        if (count <= 64 * w) return w;
+    return 0;
+}
+
+} // namespace gms

@@ -1,0 +1,390 @@
+#include "large_search.h"
+
+#include "cover_core.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace gms {
+
+namespace {
+
+// Rows that join the kept ones after a "yes" that leaves them uncovered, at most.
+constexpr int kRowsPerRound = 8;
+
+using Words = std::vector<std::uint64_t>;
+
+// A restricted question: rows 0..rows-1 and the columns' covers of them.
+struct Restricted {
+    int rows = 0;
+    std::vector<Words> covers; // covers[i]: the rows columns[i] covers
+    std::vector<int> columns;  // the table's columns (1-based)
+};
+
+bool HasBit(const Words& words, int i) { return (words[static_cast<std::size_t>(i >> 6)] >> (i & 63)) & 1u; }
+
+// Keeps one column of each cover (the lowest) and drops every column whose
+// cover another includes: a cover using a dropped column can use the other
+// instead. The columns covering all of a column's rows are the intersection
+// of its rows' columns.
+void DropDominated(Restricted& q)
+{
+    const std::size_t n = q.covers.size();
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&q](std::size_t a, std::size_t b) {
+        return q.covers[a] != q.covers[b] ? q.covers[a] < q.covers[b] : q.columns[a] < q.columns[b];
+    });
+    Restricted distinct;
+    distinct.rows = q.rows;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t at = order[i];
+        if (!distinct.covers.empty() && q.covers[at] == distinct.covers.back()) continue;
+        distinct.covers.push_back(std::move(q.covers[at]));
+        distinct.columns.push_back(q.columns[at]);
+    }
+    const std::size_t m = distinct.covers.size();
+    const std::size_t columnWords = (m + 63) / 64;
+    std::vector<Words> rowColumns(static_cast<std::size_t>(q.rows), Words(columnWords, 0));
+    for (std::size_t c = 0; c < m; ++c)
+        for (int r = 0; r < q.rows; ++r)
+            if (HasBit(distinct.covers[c], r)) rowColumns[static_cast<std::size_t>(r)][c >> 6] |= std::uint64_t{1} << (c & 63);
+    Restricted kept;
+    kept.rows = q.rows;
+    Words including(columnWords);
+    for (std::size_t c = 0; c < m; ++c) {
+        std::fill(including.begin(), including.end(), ~std::uint64_t{0});
+        including[c >> 6] &= ~(std::uint64_t{1} << (c & 63));
+        bool any = true;
+        for (int r = 0; r < q.rows && any; ++r) {
+            if (!HasBit(distinct.covers[c], r)) continue;
+            std::uint64_t left = 0;
+            for (std::size_t w = 0; w < columnWords; ++w) left |= including[w] &= rowColumns[static_cast<std::size_t>(r)][w];
+            any = left != 0;
+        }
+        if (any) continue; // another column covers all of these rows and more
+        kept.covers.push_back(std::move(distinct.covers[c]));
+        kept.columns.push_back(distinct.columns[c]);
+    }
+    q = std::move(kept);
+}
+
+// The core's answer on a restricted question of at most 64·W rows and columns.
+template <int W>
+std::optional<std::vector<int>> Solve(const Restricted& q, int j, const std::atomic<bool>* stop, std::uint64_t& nodes)
+{
+    using Set = BitSet<W>;
+    std::vector<Set> covers(q.covers.size());
+    for (std::size_t c = 0; c < q.covers.size(); ++c)
+        for (std::size_t w = 0; w < q.covers[c].size(); ++w) covers[c].w[w] = q.covers[c][w];
+    CoverCore<W> core;
+    core.StopWhen(stop);
+    core.SetCovers(covers, q.rows, 0);
+    const bool covered = core.CanCover(Set::Low(q.rows), j, Set::Low(static_cast<int>(covers.size())));
+    nodes += core.Nodes();
+    if (core.Spent()) throw SearchCancelled();
+    if (!covered) return std::nullopt;
+    std::vector<int> columns;
+    for (int c : core.Witness()) columns.push_back(q.columns[static_cast<std::size_t>(c)]);
+    return columns;
+}
+
+std::optional<std::vector<int>> SolveAnyWidth(const Restricted& q, int j, const std::atomic<bool>* stop,
+                                              std::uint64_t& nodes)
+{
+    switch (WordsFor(std::max(q.rows, static_cast<int>(q.covers.size())))) {
+    case 1: return Solve<1>(q, j, stop, nodes);
+    case 2: return Solve<2>(q, j, stop, nodes);
+    case 4: return Solve<4>(q, j, stop, nodes);
+    case 8: return Solve<8>(q, j, stop, nodes);
+    case 16: return Solve<16>(q, j, stop, nodes);
+    default: throw std::invalid_argument("LargeSearch: at most 1024 rows and columns");
+    }
+}
+
+} // namespace
+
+LargeSearch::LargeSearch(const ValueRanks& ranks, SearchControl* control)
+    : ranks_(ranks), control_(control), isKept_(static_cast<std::size_t>(ranks.rows), 0)
+{
+    if (ranks.rows < 1 || ranks.columns < 1 || ranks.rows > 1023 || ranks.columns > 1024)
+        throw std::invalid_argument("LargeSearch: 1..1023 rows and 1..1024 columns");
+}
+
+bool LargeSearch::Covered(int threshold, int row, std::span<const int> columns) const
+{
+    for (int c : columns)
+        if (static_cast<int>(ranks_.Column(c)[row]) <= threshold) return true;
+    return false;
+}
+
+int LargeSearch::Candidates(int threshold, int row, int from) const
+{
+    int count = 0;
+    for (int c = from; c <= ranks_.columns; ++c) count += static_cast<int>(ranks_.Column(c)[row]) <= threshold;
+    return count;
+}
+
+void LargeSearch::Keep(int row)
+{
+    if (isKept_[static_cast<std::size_t>(row)]) return;
+    isKept_[static_cast<std::size_t>(row)] = 1;
+    kept_.push_back(row);
+}
+
+void LargeSearch::ThrowIfCancelled() const
+{
+    if (control_ && control_->Cancel.load(std::memory_order_relaxed)) throw SearchCancelled();
+}
+
+void LargeSearch::Report(int low, int high) const
+{
+    if (!control_ || !control_->OnProgress) return;
+    SearchProgress progress;
+    progress.Low = ranks_.distinct[static_cast<std::size_t>(low)];
+    progress.High = ranks_.distinct[static_cast<std::size_t>(high)];
+    progress.Nodes = nodes_;
+    control_->OnProgress(progress);
+}
+
+std::optional<TStrategy> LargeSearch::Cover(int threshold, std::span<const int> open, int j, int from, int mustFrom,
+                                            int mustTo)
+{
+    const bool must = mustFrom <= mustTo;
+    ++questions_;
+    const std::atomic<bool>* stop = control_ ? &control_->Cancel : nullptr;
+    for (;;) {
+        ThrowIfCancelled();
+        std::vector<int> rows;
+        for (int r : open)
+            if (isKept_[static_cast<std::size_t>(r)]) rows.push_back(r);
+        if (rows.empty() && !open.empty()) {
+            // None of these rows asked about yet: the one with the fewest candidates.
+            int hardest = open.front();
+            int fewest = std::numeric_limits<int>::max();
+            for (int r : open) {
+                const int count = Candidates(threshold, r, from);
+                if (count < fewest) {
+                    fewest = count;
+                    hardest = r;
+                }
+            }
+            Keep(hardest);
+            rows.push_back(hardest);
+        }
+
+        Restricted q;
+        q.rows = static_cast<int>(rows.size()) + (must ? 1 : 0);
+        if (q.rows == 0) return TStrategy{};
+        const std::size_t words = static_cast<std::size_t>((q.rows + 63) / 64);
+        Words rowCovered(words, 0);
+        for (int c = from; c <= ranks_.columns; ++c) {
+            Words cover(words, 0);
+            const std::uint32_t* column = ranks_.Column(c);
+            bool any = false;
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                if (static_cast<int>(column[rows[i]]) <= threshold) {
+                    cover[i >> 6] |= std::uint64_t{1} << (i & 63);
+                    any = true;
+                }
+            if (must && c >= mustFrom && c <= mustTo) {
+                cover[rows.size() >> 6] |= std::uint64_t{1} << (rows.size() & 63);
+                any = true;
+            }
+            if (!any) continue;
+            for (std::size_t w = 0; w < words; ++w) rowCovered[w] |= cover[w];
+            q.covers.push_back(std::move(cover));
+            q.columns.push_back(c);
+        }
+        for (int i = 0; i < q.rows; ++i)
+            if (!HasBit(rowCovered, i)) return std::nullopt; // a row no column covers
+        DropDominated(q);
+
+        auto found = SolveAnyWidth(q, j, stop, nodes_);
+        if (!found) return std::nullopt;
+        std::sort(found->begin(), found->end());
+
+        // The columns found on the kept rows, checked on all of them.
+        std::vector<std::pair<int, int>> uncovered; // (candidates, row)
+        for (int r : open)
+            if (!isKept_[static_cast<std::size_t>(r)] && !Covered(threshold, r, *found))
+                uncovered.emplace_back(0, r);
+        if (uncovered.empty()) return found;
+        for (auto& [count, r] : uncovered) count = Candidates(threshold, r, from);
+        const auto take = std::min<std::size_t>(uncovered.size(), kRowsPerRound);
+        std::partial_sort(uncovered.begin(), uncovered.begin() + static_cast<std::ptrdiff_t>(take), uncovered.end());
+        for (std::size_t i = 0; i < take; ++i) Keep(uncovered[i].second);
+    }
+}
+
+int LargeSearch::LeastReachableThreshold(int k)
+{
+    if (k < 1 || k > ranks_.columns) throw std::invalid_argument("LeastReachableThreshold: k out of range");
+    // No strategy does better than all columns together.
+    int low = 0;
+    for (int r = 1; r <= ranks_.rows; ++r) {
+        int best = std::numeric_limits<int>::max();
+        for (int c = 1; c <= ranks_.columns; ++c) best = std::min(best, ranks_.At(r, c));
+        low = std::max(low, best);
+    }
+    witnessColumns_ = GreedyStrategy(ranks_, k);
+    int high = RankOf(ranks_, witnessColumns_);
+    witnessThreshold_ = high;
+    // The rows deciding the greedy strategy's result start the kept rows.
+    for (int r = 0; r < ranks_.rows; ++r)
+        if (!Covered(high - 1, r, witnessColumns_) && RowsKept() < kRowsPerRound) Keep(r);
+    Report(low, high);
+
+    std::vector<int> everyRow(static_cast<std::size_t>(ranks_.rows));
+    for (int r = 0; r < ranks_.rows; ++r) everyRow[static_cast<std::size_t>(r)] = r;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (auto found = Cover(middle, everyRow, k, 1)) {
+            // The columns found may do better than asked.
+            high = RankOf(ranks_, *found);
+            witnessColumns_ = std::move(*found);
+            witnessThreshold_ = high;
+        } else {
+            low = middle + 1;
+        }
+        Report(low, high);
+    }
+    return low;
+}
+
+TStrategy LargeSearch::FirstStrategyAtThreshold(int threshold, int k)
+{
+    if (k < 1 || k > ranks_.columns) throw std::invalid_argument("FirstStrategyAtThreshold: k out of range");
+    std::vector<int> open(static_cast<std::size_t>(ranks_.rows));
+    for (int r = 0; r < ranks_.rows; ++r) open[static_cast<std::size_t>(r)] = r;
+
+    TStrategy witness;
+    if (witnessThreshold_ == threshold) {
+        witness = witnessColumns_;
+    } else {
+        auto found = Cover(threshold, open, k, 1);
+        if (!found) throw std::invalid_argument("FirstStrategyAtThreshold: no strategy reaches the threshold");
+        witness = std::move(*found);
+    }
+
+    TStrategy chosen;
+    int previous = 0;
+    // A cover of fewer columns than needed is filled up with the least
+    // unused columns after the previous pick; the columns end sorted.
+    const auto fillUp = [&previous](TStrategy& columns, int size) {
+        for (int c = previous + 1; static_cast<int>(columns.size()) < size; ++c)
+            if (std::find(columns.begin(), columns.end(), c) == columns.end()) columns.push_back(c);
+        std::sort(columns.begin(), columns.end());
+    };
+    for (int d = 0; d < k; ++d) {
+        const int size = k - d;
+        fillUp(witness, size);
+        // The least column some completion starts with: is there one with a
+        // column in previous+1..b? The witness answers yes for b = its least column.
+        const int first = previous + 1;
+        int high = witness.front() - 1;
+        if (first <= high) {
+            if (auto found = Cover(threshold, open, size, first, first, high)) {
+                int low = first;
+                witness = std::move(*found);
+                while (low < high) {
+                    const int middle = low + (high - low) / 2;
+                    if (auto better = Cover(threshold, open, size, first, first, middle)) {
+                        witness = std::move(*better);
+                        high = middle;
+                    } else {
+                        low = middle + 1;
+                    }
+                }
+                fillUp(witness, size);
+            }
+        }
+        const int pick = witness.front();
+        chosen.push_back(pick);
+        std::erase_if(open, [&](int r) { return static_cast<int>(ranks_.Column(pick)[r]) <= threshold; });
+        previous = pick;
+        witness.erase(witness.begin());
+    }
+    return chosen;
+}
+
+std::optional<TStrategy> LargeSearch::LeastStart(int threshold, std::span<const int> open, int size, int from)
+{
+    int high = ranks_.columns - size + 1;
+    if (from > high) return std::nullopt;
+    auto witness = Cover(threshold, open, size, from, from, high);
+    if (!witness) return std::nullopt;
+    int low = from;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (auto better = Cover(threshold, open, size, from, from, middle)) {
+            witness = std::move(better);
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return witness;
+}
+
+void LargeSearch::ListFrom(int threshold, std::vector<int> open, int size, int from, TStrategy& prefix,
+                           Listing& listing, std::size_t limit)
+{
+    while (listing.Complete) {
+        if (size == 0) {
+            if (open.empty()) {
+                ++listing.Count;
+                if (listing.First.size() < limit) listing.First.push_back(prefix);
+            }
+            return;
+        }
+        const int available = ranks_.columns - from + 1;
+        if (available < size) return;
+        if (open.empty()) {
+            // Every choice of the rest will do: counted at once, the first listed in order.
+            listing.Count += StrategyCount(available, size);
+            TStrategy rest;
+            for (int i = 0; i < size; ++i) rest.push_back(from + i);
+            const TStrategyList tail(available, size);
+            while (listing.First.size() < limit) {
+                TStrategy strategy = prefix;
+                strategy.insert(strategy.end(), rest.begin(), rest.end());
+                listing.First.push_back(std::move(strategy));
+                for (int& c : rest) c -= from - 1;
+                const bool more = tail.Next(rest);
+                for (int& c : rest) c += from - 1;
+                if (!more) break;
+            }
+            return;
+        }
+        if (questions_ >= questionBudget_) {
+            listing.Complete = false;
+            return;
+        }
+        const auto start = LeastStart(threshold, open, size, from);
+        if (!start) return;
+        const int c = start->front();
+        std::vector<int> rest;
+        for (int r : open)
+            if (static_cast<int>(ranks_.Column(c)[r]) > threshold) rest.push_back(r);
+        prefix.push_back(c);
+        ListFrom(threshold, std::move(rest), size - 1, c + 1, prefix, listing, limit);
+        prefix.pop_back();
+        from = c + 1;
+    }
+}
+
+LargeSearch::Listing LargeSearch::ListStrategies(int threshold, int k, std::size_t limit, std::uint64_t questionBudget)
+{
+    Listing listing;
+    questions_ = 0;
+    questionBudget_ = questionBudget;
+    std::vector<int> open(static_cast<std::size_t>(ranks_.rows));
+    for (int r = 0; r < ranks_.rows; ++r) open[static_cast<std::size_t>(r)] = r;
+    TStrategy prefix;
+    ListFrom(threshold, std::move(open), k, 1, prefix, listing, limit);
+    return listing;
+}
+
+} // namespace gms

@@ -1,0 +1,93 @@
+// The optimal strategy of tables beyond 64 rows or columns, by row
+// generation over the covering core.
+//
+// Whether k columns reach a threshold is decided on a few of the rows first:
+// columns that cover the same of those rows are one column (the lowest kept),
+// a column whose rows another includes is dropped, and the covering core
+// decides on what is left. A "no" on some rows is a "no" on all of them. A
+// "yes" is checked on every row; the rows its columns leave uncovered join
+// the rows kept (those with the fewest candidate columns first), and the
+// question is asked again. The rows kept stay for every later question, so
+// that the few rows that decide the answer are found once.
+//
+// The least reachable threshold is found by halving the range of ranks between
+// the rows' least values and a greedy strategy's result; each "yes" lowers the
+// upper end to the result of the columns found. The first strategy at that
+// threshold is built column by column: the least column that some completion
+// can start with is found by halving too, asking whether a completion exists
+// with a column among the first candidates (one more row, covered only by
+// those candidates, asks exactly that).
+//
+// Exact at any size, with no node budget: the worst case is the covering
+// core's, exponential in k (C(M, k) nodes for one question), and a row
+// generation round per row at most; on the tables of the field (shortest
+// paths of sparse graphs, distances of points) a few dozen rows decide and
+// the dominance leaves few columns. A caller's SearchControl can stop it
+// (SearchCancelled) and hears of its bounds as they improve.
+#pragma once
+
+#include "cover_search.h"
+#include "search_control.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace gms {
+
+class LargeSearch {
+public:
+    explicit LargeSearch(const ValueRanks& ranks, SearchControl* control = nullptr);
+
+    // The least rank t such that some k columns have rank <= t on every row.
+    [[nodiscard]] int LeastReachableThreshold(int k);
+    // The lexicographically first k columns reaching `threshold` (a reachable one).
+    [[nodiscard]] TStrategy FirstStrategyAtThreshold(int threshold, int k);
+
+    // At most j columns among from..M (1-based) covering every row of `open`
+    // (0-based rows) at the threshold, with at least one of them in
+    // mustFrom..mustTo when that range is not empty: the columns, ascending;
+    // nullopt when there are none.
+    [[nodiscard]] std::optional<TStrategy> Cover(int threshold, std::span<const int> open, int j, int from,
+                                                 int mustFrom = 1, int mustTo = 0);
+
+    // The k-subsets of the columns that reach `threshold`, in lexicographic
+    // order: how many (all of them when Complete), and the first `limit`.
+    // Each subset is found by halving for its columns as above; after
+    // `questionBudget` questions the listing stops and the count is a lower
+    // bound.
+    struct Listing {
+        StrategyNumber Count = 0;
+        bool Complete = true;
+        std::vector<TStrategy> First;
+    };
+    [[nodiscard]] Listing ListStrategies(int threshold, int k, std::size_t limit, std::uint64_t questionBudget);
+
+    [[nodiscard]] std::uint64_t Nodes() const noexcept { return nodes_; }
+    [[nodiscard]] int RowsKept() const noexcept { return static_cast<int>(kept_.size()); }
+
+private:
+    [[nodiscard]] bool Covered(int threshold, int row, std::span<const int> columns) const;
+    [[nodiscard]] int Candidates(int threshold, int row, int from) const;
+    void Keep(int row);
+    void Report(int low, int high) const;
+    void ThrowIfCancelled() const;
+    // The least column c >= from starting some `size` columns from c on that
+    // cover `open`, with those columns; nullopt when there is none.
+    [[nodiscard]] std::optional<TStrategy> LeastStart(int threshold, std::span<const int> open, int size, int from);
+    void ListFrom(int threshold, std::vector<int> open, int size, int from, TStrategy& prefix, Listing& listing,
+                  std::size_t limit);
+
+    const ValueRanks& ranks_;
+    SearchControl* control_;
+    std::vector<char> isKept_;
+    std::vector<int> kept_; // the rows the restricted questions ask about
+    std::uint64_t nodes_ = 0;
+    std::uint64_t questions_ = 0;
+    std::uint64_t questionBudget_ = 0;
+    int witnessThreshold_ = -1;
+    TStrategy witnessColumns_;
+};
+
+} // namespace gms
