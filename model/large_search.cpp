@@ -280,25 +280,15 @@ TStrategy LargeSearch::FirstStrategyAtThreshold(int threshold, int k)
     for (int d = 0; d < k; ++d) {
         const int size = k - d;
         fillUp(witness, size);
-        // The least column some completion starts with: is there one with a
-        // column in previous+1..b? The witness answers yes for b = its least column.
+        // The least column some completion starts with: while some completion
+        // has a column before the witness's least one, its columns become the
+        // witness (one more row, covered only by those columns, asks that).
         const int first = previous + 1;
-        int high = witness.front() - 1;
-        if (first <= high) {
-            if (auto found = Cover(threshold, open, size, first, first, high)) {
-                int low = first;
-                witness = std::move(*found);
-                while (low < high) {
-                    const int middle = low + (high - low) / 2;
-                    if (auto better = Cover(threshold, open, size, first, first, middle)) {
-                        witness = std::move(*better);
-                        high = middle;
-                    } else {
-                        low = middle + 1;
-                    }
-                }
-                fillUp(witness, size);
-            }
+        while (first < witness.front()) {
+            auto found = Cover(threshold, open, size, first, first, witness.front() - 1);
+            if (!found) break;
+            witness = std::move(*found);
+            fillUp(witness, size);
         }
         const int pick = witness.front();
         chosen.push_back(pick);
