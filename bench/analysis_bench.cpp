@@ -156,8 +156,9 @@ int main(int argc, char** argv)
 
             // Inspection of strategies spread over the whole list, the last one included.
             std::mt19937_64 rng(static_cast<std::uint64_t>(k));
-            std::vector<std::uint64_t> targets{result.B, list.Count()};
-            while (targets.size() < 16) targets.push_back(1 + rng() % list.Count());
+            const std::uint64_t total = list.Count().get_ui(); // 35 columns: within 64 bits
+            std::vector<std::uint64_t> targets{result.B.get_ui(), total};
+            while (targets.size() < 16) targets.push_back(1 + rng() % total);
             std::size_t next = 0;
             long double sink = 0;
             const double inspectUs = MedianMicroseconds(reps, [&] {
@@ -171,14 +172,15 @@ int main(int argc, char** argv)
 
             std::string visited = "skipped";
             std::string agree = "-";
-            const double comparisons = static_cast<double>(list.Count()) * kSide * k;
+            const double comparisons = static_cast<double>(total) * kSide * k;
             if (comparisons <= visitLimit) {
                 std::vector<std::uint64_t> first;
                 const double from = ThreadMicroseconds();
                 const std::uint64_t count = CountByVisitingAll(numbers, list, result.V, first, gms::TieListLimit);
                 visited = std::to_string(ThreadMicroseconds() - from);
                 visited.resize(visited.find('.'));
-                const bool same = ties.Exact && count == ties.Count && first == ties.Listed;
+                const bool same = ties.Exact && count == ties.Count
+                               && std::equal(first.begin(), first.end(), ties.Listed.begin(), ties.Listed.end());
                 agree = same ? "yes" : "NO";
                 allAgree = allAgree && same;
             }
@@ -186,9 +188,9 @@ int main(int argc, char** argv)
             worstTies = std::max(worstTies, std::max(tiesUs, analyseUs));
             std::printf("table=%s k=%d S=%llu B=%llu V=%s ties=%s%llu listed=%zu inspect_us=%.1f count_us=%.1f ties_us=%.1f "
                         "analyse_us=%.1f visit_all_us=%s agree=%s\n",
-                        t.name.c_str(), k, static_cast<unsigned long long>(list.Count()),
-                        static_cast<unsigned long long>(result.B), std::to_string(static_cast<double>(result.V)).c_str(),
-                        ties.Exact ? "" : ">=", static_cast<unsigned long long>(ties.Count), ties.Listed.size(),
+                        t.name.c_str(), k, static_cast<unsigned long long>(total),
+                        static_cast<unsigned long long>(result.B.get_ui()), std::to_string(static_cast<double>(result.V)).c_str(),
+                        ties.Exact ? "" : ">=", static_cast<unsigned long long>(ties.Count.get_ui()), ties.Listed.size(),
                         inspectUs, countUs, tiesUs, analyseUs, visited.c_str(), agree.c_str());
             std::fflush(stdout);
             if (sink == 12345.678L) std::printf("#\n"); // keeps the inspections from being optimised away

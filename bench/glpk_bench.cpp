@@ -68,7 +68,7 @@ std::string GlpkFields(const gms::TValueMatrix& numbers, int k, long double V, d
                        + (model.Scale() == gms::ilp::TScale::Values ? "values" : "ranks");
     if (solution.HasStrategy)
         fields += " glpk_F=" + gms::FormatNumber(solution.F, ".")
-                + " glpk_B=" + std::to_string(gms::TStrategyList(model.M(), k).Number(solution.Columns));
+                + " glpk_B=" + gms::NumberText(gms::TStrategyList(model.M(), k).Number(solution.Columns));
     fields += std::string(" glpk_agree=") + (agree ? "yes" : proven ? "no" : "unproven") + " glpk_ratio=" + ratio;
     std::cerr << "  glpk " << status << " in " << time << " us\n" << std::flush;
     return fields;

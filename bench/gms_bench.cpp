@@ -366,7 +366,7 @@ private:
 ExhaustiveResult RunExhaustiveOnce(const TableCase& c, int k, const std::string& label, bool showProgress)
 {
     ExhaustiveResult out;
-    const std::uint64_t count = *gms::StrategyCount(kSide, k);
+    const std::uint64_t count = gms::StrategyCount(kSide, k).get_ui();
     const bench::heap::PeakWindow window;
     const auto t0 = Clock::now();
 
@@ -466,7 +466,7 @@ std::optional<std::uint64_t> AvailableMemory()
 
 std::uint64_t ExhaustiveBytes(int k)
 {
-    const std::uint64_t count = *gms::StrategyCount(kSide, k);
+    const std::uint64_t count = gms::StrategyCount(kSide, k).get_ui();
     return count * static_cast<std::uint64_t>(k) * sizeof(int) + count * sizeof(long double);
 }
 
@@ -732,7 +732,7 @@ int Run(const Options& options)
         for (int k : options.ks) {
             const std::string at = c.name + "/k=" + std::to_string(k);
             std::cerr << "case " << at << '\n' << std::flush;
-            const std::uint64_t count = *gms::StrategyCount(kSide, k);
+            const std::uint64_t count = gms::StrategyCount(kSide, k).get_ui();
             const FastResult fast = RunFast(c, k, options.reps);
             const bool consistent = SelfConsistent(c, k, fast.result);
             ++cases;
@@ -777,7 +777,7 @@ int Run(const Options& options)
                     ++compared;
                     if (agree) ++agreed;
                     else
-                        disagreements += " " + at + "(fast_B=" + std::to_string(fast.result.B)
+                        disagreements += " " + at + "(fast_B=" + gms::NumberText(fast.result.B)
                                        + ",ex_B=" + std::to_string(ex.first.B) + ")";
                     if (k == 10 && c.name == "autofill35") ratioAtTen = ratio;
                     line << " ex_us=" << Fixed(ex.totalUs, 0) << " ex_store_us=" << Fixed(ex.storeUs, 0)

@@ -210,7 +210,7 @@ PreviousResult PreviousFindOptimalStrategy(const TValueMatrix& numbers, const TS
         }
     }
     optimum.nodes += search.Nodes();
-    optimum.B = strategies.Number(optimum.Columns);
+    optimum.B = strategies.Number(optimum.Columns).get_ui();
     optimum.V = distinct[static_cast<std::size_t>(low)];
     return optimum;
 }

@@ -20,7 +20,7 @@ std::string SecondsText(double seconds, std::string_view separator)
 std::string NumberedText(const TStrategy& columns, const TIlpCase& exact)
 {
     const TStrategyList list(exact.Numbers.Columns(), exact.K);
-    return "№ " + std::to_string(list.Number(columns)) + " " + StrategySetText(columns);
+    return "№ " + NumberText(list.Number(columns)) + " " + StrategySetText(columns);
 }
 
 } // namespace
@@ -34,7 +34,7 @@ std::string StrategySetText(const TStrategy& columns)
 
 std::string ExactText(const TIlpCase& exact, std::string_view separator)
 {
-    return "Программа (точный поиск): B = " + std::to_string(exact.Exact.B) + ", стратегия "
+    return "Программа (точный поиск): B = " + NumberText(exact.Exact.B) + ", стратегия "
          + StrategySetText(exact.Exact.Columns) + "; V = " + FormatNumber(exact.Exact.V, separator) + ".";
 }
 

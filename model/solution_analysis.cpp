@@ -468,7 +468,7 @@ namespace {
 // The ties of a table beyond 64 rows or columns: the strategies reaching the
 // threshold's rank, listed in number order by covering questions.
 TTies FindTiesByListing(const TValueMatrix& numbers, const TStrategyList& strategies, long double threshold,
-                        std::size_t listLimit)
+                        std::size_t listLimit, SearchControl* control)
 {
     TTies ties;
     ties.Threshold = threshold;
@@ -480,7 +480,7 @@ TTies FindTiesByListing(const TValueMatrix& numbers, const TStrategyList& strate
         return ties;
     }
     const int rank = static_cast<int>(above - ranks.distinct.begin()) - 1;
-    LargeSearch search(ranks);
+    LargeSearch search(ranks, control);
     LargeSearch::Listing listing = search.ListStrategies(rank, strategies.K(), listLimit, TieQuestionBudget);
     ties.Count = listing.Count;
     ties.Exact = listing.Complete;
@@ -492,7 +492,7 @@ TTies FindTiesByListing(const TValueMatrix& numbers, const TStrategyList& strate
 } // namespace
 
 TTies FindTies(const TValueMatrix& numbers, const TStrategyList& strategies, long double threshold,
-               std::size_t listLimit, std::uint64_t nodeBudget)
+               std::size_t listLimit, std::uint64_t nodeBudget, SearchControl* control)
 {
     const int n = numbers.Rows();
     const int m = strategies.M();
@@ -502,7 +502,7 @@ TTies FindTies(const TValueMatrix& numbers, const TStrategyList& strategies, lon
     TTies ties;
     ties.Threshold = threshold;
     if (strategies.Empty() || n < 1) return ties;
-    if (n > 64 || m > 64) return FindTiesByListing(numbers, strategies, threshold, listLimit);
+    if (n > 64 || m > 64) return FindTiesByListing(numbers, strategies, threshold, listLimit, control);
 
     std::vector<Bits> cover(static_cast<std::size_t>(m), 0);
     for (int c = 1; c <= m; ++c)
@@ -540,11 +540,29 @@ TTies FindTies(const TValueMatrix& numbers, const TStrategyList& strategies, lon
 
 TSolutionAnalysis AnalyseSolution(const TModelState& state, const StrategyNumber& optimalNumber)
 {
+    const TStrategyInspection optimum = InspectStrategy(state, optimalNumber);
+    return AnalyseSolution(state, optimalNumber, FindTies(state.Values.Numbers(), state.Strategies, optimum.Result));
+}
+
+TSolutionAnalysis AnalyseSolution(const TModelState& state, const StrategyNumber& optimalNumber, TTies ties)
+{
     TSolutionAnalysis analysis;
     analysis.Optimum = InspectStrategy(state, optimalNumber);
     analysis.StrategyCount = state.Strategies.Count();
-    analysis.Ties = FindTies(state.Values.Numbers(), state.Strategies, analysis.Optimum.Result);
+    analysis.Ties = std::move(ties);
     return analysis;
+}
+
+std::string SearchProgressText(const SearchProgress& progress, std::string_view decimalSeparator)
+{
+    return "Идёт расчёт: результат не меньше " + FormatNumber(progress.Low, decimalSeparator) + " и не больше "
+         + FormatNumber(progress.High, decimalSeparator) + "; проверено вариантов: " + std::to_string(progress.Nodes)
+         + ".";
+}
+
+std::string SearchCancelledText()
+{
+    return "Расчёт прерван: таблица, список стратегий и разбор остались прежними.";
 }
 
 StrategyNumber ParseStrategyInput(std::string_view text, const TStrategyList& strategies)

@@ -4,6 +4,7 @@
 // solution panel.
 #pragma once
 
+#include "search_control.h"
 #include "strategies.h"
 #include "variable_table.h"
 
@@ -56,8 +57,10 @@ inline constexpr std::uint64_t TieQuestionBudget = 400;
 // a memoised covering search, and lists the first of them in lexicographic,
 // that is number, order; S strategies are never visited one by one. Needs at
 // most 64 rows and 64 columns.
+// `control` can cancel the listing of a large table (SearchCancelled).
 [[nodiscard]] TTies FindTies(const TValueMatrix& numbers, const TStrategyList& strategies, long double threshold,
-                             std::size_t listLimit = TieListLimit, std::uint64_t nodeBudget = TieNodeBudget);
+                             std::size_t listLimit = TieListLimit, std::uint64_t nodeBudget = TieNodeBudget,
+                             SearchControl* control = nullptr);
 
 // The optimal strategy of the latest computation explained.
 struct TSolutionAnalysis {
@@ -69,6 +72,9 @@ struct TSolutionAnalysis {
 // From the numbers kept by the latest computation and the optimal strategy's
 // number that it returned. ModelError when nothing is kept.
 [[nodiscard]] TSolutionAnalysis AnalyseSolution(const TModelState& state, const StrategyNumber& optimalNumber);
+// The same with the ties found already (by the computation's own thread).
+[[nodiscard]] TSolutionAnalysis AnalyseSolution(const TModelState& state, const StrategyNumber& optimalNumber,
+                                                TTies ties);
 
 // The inspection field's text: a strategy's number ("12345") or its columns
 // ("2 4", "2, 4", "Y2 Y4"), as the strategy's number in the list. Throws
@@ -76,6 +82,11 @@ struct TSolutionAnalysis {
 [[nodiscard]] StrategyNumber ParseStrategyInput(std::string_view text, const TStrategyList& strategies);
 
 // Texts of the solution panel.
+
+// A long computation's progress: the bounds proven so far and the nodes searched.
+[[nodiscard]] std::string SearchProgressText(const SearchProgress& progress, std::string_view decimalSeparator);
+// What a cancelled computation leaves.
+[[nodiscard]] std::string SearchCancelledText();
 
 // Before any computation: what to do next.
 [[nodiscard]] std::string SolutionHintText();

@@ -3,6 +3,7 @@
 #include "ui_Unit2.h"
 
 #include "accessibility.h"
+#include "background_search.h"
 #include "control_keys.h"
 #include "error_box.h"
 #include "grid_commands.h"
@@ -16,7 +17,12 @@
 #include "variable_table_model.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QLocale>
 #include <QScrollBar>
 
@@ -104,6 +110,33 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     connect(panel_, &SolutionPanel::InspectRequested, this, &Tmodel::InspectFieldText);
     connect(panel_, &SolutionPanel::ShowAnswerRequested, this, &Tmodel::ShowAnswer);
 
+    // The progress of a long search, in step 4 over its explanation while it runs.
+    progress_ = new QWidget(ui_->GroupBox4);
+    progress_->setGeometry(ui_->StaticText7->x(), ui_->StaticText7->y(),
+                           ui_->GroupBox4->width() - 2 * ui_->StaticText7->x(),
+                           ui_->StaticText13->geometry().bottom() - ui_->StaticText7->y());
+    auto* progressLayout = new QVBoxLayout(progress_);
+    progressLayout->setContentsMargins(0, 0, 0, 0);
+    progressText_ = new QLabel(progress_);
+    progressText_->setWordWrap(true);
+    progressText_->setAccessibleName(QStringLiteral("Ход расчёта"));
+    auto* busy = new QProgressBar(progress_);
+    busy->setRange(0, 0); // no end known: it only shows that the search runs
+    busy->setTextVisible(false);
+    busy->setAccessibleName(QStringLiteral("Расчёт идёт"));
+    cancelButton_ = new QPushButton(QStringLiteral("Прервать расчёт"), progress_);
+    cancelButton_->setAutoDefault(false);
+    auto* row = new QHBoxLayout;
+    row->addWidget(busy, 1);
+    row->addWidget(cancelButton_);
+    progressLayout->addWidget(progressText_);
+    progressLayout->addLayout(row);
+    progress_->hide();
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(100);
+    connect(progressTimer_, &QTimer::timeout, this, &Tmodel::ShowSearchProgress);
+    connect(cancelButton_, &QPushButton::clicked, this, &Tmodel::CancelSearch);
+
     ui_->SpinEdit1->SetRange(1, 10);
     ui_->SpinEdit1->SetValue(1);
     NameControls(*ui_);
@@ -121,6 +154,7 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     ui_->Button6->setFocus(Qt::OtherFocusReason);
 }
 
+// A search still running is cancelled and waited for before the window goes.
 Tmodel::~Tmodel() = default;
 
 const gms::TVariableTable& Tmodel::Table() const { return tableModel_->Table(); }
@@ -167,25 +201,94 @@ void Tmodel::Button4Click()
     if (built) MarkSolutionStale(gms::StrategiesRebuiltText());
 }
 
+// A search that ends within this time shows its answer at once; a longer one
+// shows its progress and can be cancelled.
+constexpr int kQuickSearchMilliseconds = 200;
+
 void Tmodel::Button2Click()
 {
+    if (search_) return;
     // An open editor's text is the cell's text already; the evaluation reads it.
-    if (auto result = RunOnTable([&](gms::TVariableTable& table) {
-            return gms::EvaluateExample(table, state_, decimalSeparator_);
-        })) {
-        ShowSolution(*result);
-        MarkResult(*result);
-        InspectStrategy(result->B);
+    auto numbers = RunModelOperation(
+        this, [&] { return gms::PrepareExample(tableModel_->Table(), state_, decimalSeparator_); });
+    if (!numbers) return;
+    search_ = std::make_unique<BackgroundSearch>(std::move(*numbers), state_.Strategies);
+    connect(search_.get(), &BackgroundSearch::Ended, this, &Tmodel::FinishSearch);
+    search_->Start();
+    if (search_->WaitFor(kQuickSearchMilliseconds)) {
+        FinishSearch();
+        return;
     }
+    ShowSearching(true);
+}
+
+void Tmodel::CancelSearch()
+{
+    if (search_) search_->Cancel();
+}
+
+void Tmodel::ShowSearchProgress()
+{
+    if (search_) progressText_->setText(QString::fromStdString(gms::SearchProgressText(search_->Progress(), decimalSeparator_)));
+}
+
+void Tmodel::ShowSearching(bool searching)
+{
+    // While the search runs, nothing may change the table or the strategies.
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ui_->Button1, ui_->Button8, ui_->Button6, ui_->Button4, ui_->Button2, ui_->IlpButton, ui_->Edit1,
+             ui_->Edit2, ui_->SpinEdit1, ui_->StringGrid1, ui_->ListBox1, panel_})
+        control->setEnabled(!searching);
+    for (QWidget* text : std::initializer_list<QWidget*>{ui_->StaticText7, ui_->StaticText8, ui_->StaticText9,
+                                                         ui_->StaticText10, ui_->StaticText11, ui_->StaticText12,
+                                                         ui_->StaticText13})
+        text->setVisible(!searching);
+    progress_->setVisible(searching);
+    if (searching) {
+        ShowSearchProgress();
+        progressTimer_->start();
+        cancelButton_->setFocus(Qt::OtherFocusReason);
+    } else {
+        progressTimer_->stop();
+    }
+}
+
+void Tmodel::FinishSearch()
+{
+    if (!search_) return;
+    const std::unique_ptr<BackgroundSearch> search = std::move(search_);
+    search->WaitFor(-1);
+    const bool wasSearching = progress_->isVisible();
+    if (wasSearching) ShowSearching(false);
+    if (search->Cancelled()) {
+        panel_->ShowInspectionText(gms::SearchCancelledText());
+        ui_->Button2->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    std::optional<gms::TTies> ties;
+    auto result = RunModelOperation(this, [&] {
+        gms::TExampleResult found = search->TakeResult();
+        found.N = state_.N;
+        found.M = state_.M;
+        ties = search->TakeTies();
+        tableModel_->Apply([&](gms::TVariableTable& table) {
+            gms::ApplyExample(table, state_, search->TakeNumbers(), found, decimalSeparator_);
+        });
+        return found;
+    });
+    if (!result) return;
+    ShowSolution(*result, std::move(*ties));
+    MarkResult(*result);
+    InspectStrategy(result->B);
+    if (wasSearching) ui_->Button2->setFocus(Qt::OtherFocusReason);
 }
 
 void Tmodel::MarkResult(const gms::TExampleResult& result)
 {
     // The optimal strategy's line, when the list has it.
     QListView* list = ui_->ListBox1;
-    const std::uint64_t line = result.B - 1;
-    if (line < static_cast<std::uint64_t>(listModel_->rowCount())) {
-        const QModelIndex index = listModel_->index(static_cast<int>(line));
+    if (result.B <= listModel_->rowCount()) {
+        const QModelIndex index = listModel_->index(static_cast<int>(result.B.get_si()) - 1);
         list->setCurrentIndex(index);
         list->scrollTo(index, QAbstractItemView::EnsureVisible);
     } else {
@@ -205,11 +308,11 @@ void Tmodel::MarkResult(const gms::TExampleResult& result)
     grid->repaint();
 }
 
-void Tmodel::ShowSolution(const gms::TExampleResult& result)
+void Tmodel::ShowSolution(const gms::TExampleResult& result, gms::TTies ties)
 {
     result_ = result;
     analysis_.reset();
-    if (auto analysis = RunModelOperation(this, [&] { return gms::AnalyseSolution(state_, result.B); }))
+    if (auto analysis = RunModelOperation(this, [&] { return gms::AnalyseSolution(state_, result.B, std::move(ties)); }))
         analysis_ = std::move(*analysis);
     if (!analysis_) return;
     panel_->ShowText(gms::SolutionText(*analysis_, decimalSeparator_));
@@ -223,7 +326,7 @@ void Tmodel::MarkSolutionStale(const std::string& note)
     if (analysis_) panel_->ShowStale(note);
 }
 
-void Tmodel::InspectStrategy(std::uint64_t number)
+void Tmodel::InspectStrategy(const gms::StrategyNumber& number)
 {
     if (!analysis_) return;
     StringGrid* grid = ui_->StringGrid1;
@@ -245,22 +348,21 @@ void Tmodel::InspectStrategy(std::uint64_t number)
 
 void Tmodel::InspectListLine(const QModelIndex& line)
 {
-    if (line.isValid()) InspectStrategy(static_cast<std::uint64_t>(line.row()) + 1);
+    if (line.isValid()) InspectStrategy(gms::StrategyNumber(line.row() + 1));
 }
 
 void Tmodel::InspectFieldText(const QString& text)
 {
     const auto number = RunModelOperation(this, [&] {
-        const std::uint64_t s = gms::ParseStrategyInput(text.toStdString(), state_.Strategies);
+        gms::StrategyNumber s = gms::ParseStrategyInput(text.toStdString(), state_.Strategies);
         (void)gms::InspectStrategy(state_, s); // no computation yet: the box says what to do
         return s;
     });
     if (!number) return;
     // A strategy the list shows is selected there too, which inspects it.
     QListView* list = ui_->ListBox1;
-    const std::uint64_t line = *number - 1;
-    if (line < static_cast<std::uint64_t>(listModel_->rowCount())) {
-        const QModelIndex index = listModel_->index(static_cast<int>(line));
+    if (*number <= listModel_->rowCount()) {
+        const QModelIndex index = listModel_->index(static_cast<int>(number->get_si()) - 1);
         list->setCurrentIndex(index);
         list->scrollTo(index, QAbstractItemView::EnsureVisible);
     }

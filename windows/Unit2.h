@@ -18,7 +18,11 @@ namespace Ui {
 class model;
 }
 
+class BackgroundSearch;
 class GridCommands;
+class QLabel;
+class QPushButton;
+class QTimer;
 class SolutionPanel;
 class StrategyListModel;
 class TrainingLayout;
@@ -34,6 +38,9 @@ public:
     [[nodiscard]] const std::string& DecimalSeparator() const { return decimalSeparator_; }
     // The scrolled, growing arrangement of the controls (and its side column).
     [[nodiscard]] TrainingLayout* Layout() const { return layout_; }
+
+    // "Расчитать пример"'s search is still running on its thread.
+    [[nodiscard]] bool Searching() const noexcept { return search_ != nullptr; }
 
     // Event handlers of the buttons.
     void Button1Click(); // "Сформировать таблицу"
@@ -57,15 +64,22 @@ private:
     // runner: its result, or nothing when the error box showed.
     template <typename Operation>
     auto RunOnTable(Operation&& operation);
+    // The end of "Расчитать пример"'s search: its answer shown, or nothing
+    // changed when it was cancelled.
+    void FinishSearch();
+    void CancelSearch();
+    // The controls wait while a long search runs; its progress shows in step 4.
+    void ShowSearching(bool searching);
+    void ShowSearchProgress();
     // Marks the optimum in the list and the grid.
     void MarkResult(const gms::TExampleResult& result);
 
     // The latest computation explained in the panel, its deciding rows marked in the grid.
-    void ShowSolution(const gms::TExampleResult& result);
+    void ShowSolution(const gms::TExampleResult& result, gms::TTies ties);
     // The panel keeps its solution but says it is out of date.
     void MarkSolutionStale(const std::string& note);
     // A strategy of the latest computation beside the optimum, its columns outlined.
-    void InspectStrategy(std::uint64_t number);
+    void InspectStrategy(const gms::StrategyNumber& number);
     void InspectListLine(const QModelIndex& line);
     void InspectFieldText(const QString& text);
     // Scrolls the grid to the result cell and the optimal columns.
@@ -82,4 +96,9 @@ private:
     SolutionPanel* panel_ = nullptr;
     std::optional<gms::TExampleResult> result_;     // of the latest computation in this window
     std::optional<gms::TSolutionAnalysis> analysis_;
+    QWidget* progress_ = nullptr; // a long search's progress line and cancel button
+    QLabel* progressText_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QTimer* progressTimer_ = nullptr;
+    std::unique_ptr<BackgroundSearch> search_; // declared last: destroyed (cancelled, joined) first
 };

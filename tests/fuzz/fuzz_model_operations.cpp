@@ -54,7 +54,7 @@ constexpr int kCellLimit = 60;
 constexpr int kImageSide = kCellLimit + 4;
 // The sizes FormTable and the evaluation accept.
 constexpr int kLargestFormSide = 1000;
-constexpr int kLargestEvaluatedSide = 35;
+constexpr int kLargestEvaluatedSide = 1000;
 
 std::vector<std::string_view> Split(std::string_view line)
 {
@@ -119,8 +119,8 @@ struct Snapshot {
     int rows = 0;
     std::vector<std::string> written; // the result column and row of the current sizes
     int N = 0, M = 0, k = 0;
-    std::uint64_t strategies = 0;
-    std::uint64_t values = 0;
+    gms::StrategyNumber strategies = 0;
+    gms::StrategyNumber values = 0;
 
     Snapshot(const gms::TVariableTable& table, const gms::TModelState& state)
         : columns(table.ColumnCount()), rows(table.RowCount()), N(state.N), M(state.M), k(state.k),
@@ -140,7 +140,7 @@ struct Expected {
     int M = 0;
     int strategiesM = 0;
     int strategiesK = 0;
-    std::uint64_t strategies = 0;
+    gms::StrategyNumber strategies = 0;
 };
 
 class Session {
@@ -284,7 +284,13 @@ private:
         const std::string texts = std::string(x) + "|" + std::string(y) + "|" + std::to_string(k);
         const auto n = gms::testing::ReadInteger(x);
         const auto m = gms::testing::ReadInteger(y);
-        const std::optional<std::uint64_t> count = m ? gms::reference::StrategyCount(*m, k) : std::nullopt;
+        // C(m, k) as the product (m - i) / (i + 1), exact at each step.
+        std::optional<gms::StrategyNumber> count;
+        if (m) {
+            count = gms::StrategyNumber(*m >= k && *m >= 1 && k >= 1 ? 1 : 0);
+            if (*count != 0)
+                for (int i = 0; i < k; ++i) *count = *count * (*m - i) / (i + 1);
+        }
         std::string refusal;
         try {
             (void)gms::BuildStrategies(state_, x, y, k);
@@ -304,7 +310,7 @@ private:
         expected_.strategies = *count;
         if (state_.Strategies.Count() != *count)
             Fail("The strategy count is not C(M, k)", texts,
-                 std::to_string(state_.Strategies.Count()) + ", expected " + std::to_string(*count));
+                 gms::NumberText(state_.Strategies.Count()) + ", expected " + gms::NumberText(*count));
         if (state_.Strategies.M() != *m || state_.Strategies.K() != k) Fail("The strategies have another M or k", texts);
     }
 
@@ -364,7 +370,7 @@ private:
         // the value of the last columns, nothing beyond.
         if (state_.Values.Size() != expected_.strategies)
             Fail("The kept values do not cover every strategy", sizes,
-                 std::to_string(state_.Values.Size()) + " values, expected " + std::to_string(expected_.strategies));
+                 gms::NumberText(state_.Values.Size()) + " values, expected " + gms::NumberText(expected_.strategies));
         std::vector<int> last(static_cast<std::size_t>(k));
         for (int i = 0; i < k; ++i) last[static_cast<std::size_t>(i)] = list.M() - k + 1 + i;
         if (state_.Values.At(expected_.strategies) != gms::reference::StrategyValue(numbers, last.data(), k))
@@ -393,12 +399,13 @@ private:
         for (int c = 1; c <= m; ++c)
             if (!table_.Cell(c, n + 1).empty()) Fail("The result row keeps a text under a value column", sizes);
 
-        const std::uint64_t count = list.Count();
-        if (count <= kReferenceStrategies && count * static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(k) <= kReferenceBudget) {
+        const gms::StrategyNumber& total = list.Count();
+        if (total <= kReferenceStrategies && total * n * k <= kReferenceBudget) {
+            const std::uint64_t count = total.get_ui();
             const auto expected = gms::reference::Evaluate(numbers, gms::reference::StoredStrategies(list.M(), k), k);
             if (result.B != expected.B)
                 Fail("B differs from the straightforward evaluation", sizes,
-                     "B=" + std::to_string(result.B) + " expected " + std::to_string(expected.B));
+                     "B=" + gms::NumberText(result.B) + " expected " + std::to_string(expected.B));
             if (result.V != expected.V) Fail("V differs from the straightforward evaluation", sizes, Show(result.V) + " expected " + Show(expected.V));
             if (result.m != expected.m) Fail("The row values differ from the straightforward evaluation", sizes);
             for (std::uint64_t s = 1; s <= count; s += 1 + count / 16)
@@ -416,17 +423,17 @@ private:
                 swapped[i] = c;
                 std::sort(swapped.begin(), swapped.end());
                 const long double value = gms::GuaranteedResult(numbers, swapped);
-                const std::uint64_t s = list.Number(swapped);
+                const gms::StrategyNumber s = list.Number(swapped);
                 if (value < result.V || (value == result.V && s < result.B))
-                    Fail("A neighbouring strategy beats B", sizes, "s=" + std::to_string(s) + " B=" + std::to_string(result.B));
+                    Fail("A neighbouring strategy beats B", sizes, "s=" + gms::NumberText(s) + " B=" + gms::NumberText(result.B));
             }
         for (int i = 0; i < 16; ++i) {
-            const std::uint64_t s = 1 + (static_cast<std::uint64_t>(gms::RandomBelow(probe_, 0xFFFFFFFFu)) << 32 |
-                                         gms::RandomBelow(probe_, 0xFFFFFFFFu)) % count;
+            const gms::StrategyNumber s = 1 + gms::StrategyNumber((static_cast<std::uint64_t>(gms::RandomBelow(probe_, 0xFFFFFFFFu)) << 32 |
+                                         gms::RandomBelow(probe_, 0xFFFFFFFFu))) % total;
             const long double value = state_.Values.At(s);
             if (value != gms::GuaranteedResult(numbers, list.Strategy(s))) Fail("A kept strategy value differs", sizes);
             if (value < result.V || (value == result.V && s < result.B))
-                Fail("A sampled strategy beats B", sizes, "s=" + std::to_string(s) + " B=" + std::to_string(result.B));
+                Fail("A sampled strategy beats B", sizes, "s=" + gms::NumberText(s) + " B=" + gms::NumberText(result.B));
         }
     }
 

@@ -30,6 +30,10 @@
 
 namespace {
 
+// The documents count the strategies of tables of 35 columns, the size of
+// their worked examples.
+constexpr int kDocumentedSide = 35;
+
 QString DocumentPath(const QString& name) { return QStringLiteral(GMS_DOCS_DIR "/") + name; }
 
 QString ReadSource(const QString& name)
@@ -355,7 +359,7 @@ private slots:
         QFETCH(QString, answer);
         const Element stated{QString(), answer};
         const Evaluation e = Evaluate(TableNamed(table), k);
-        QCOMPARE(stated.Span(QStringLiteral("B")), QString::number(e.result.B));
+        QCOMPARE(stated.Span(QStringLiteral("B")), QString::fromStdString(gms::NumberText(e.result.B)));
         QCOMPARE(stated.Span(QStringLiteral("cols")), ColumnsText(e.result.Columns));
         QCOMPARE(NumberText(stated.Span(QStringLiteral("F"))), Number(e.result.V));
         QCOMPARE(stated.Span(QStringLiteral("m")).replace(QChar(0x2212), QLatin1Char('-')), e.RowValues());
@@ -432,8 +436,8 @@ private slots:
         for (const Row& row : rows) {
             const int k = row.cells[0].text.toInt();
             const Evaluation e = Evaluate(TableNamed(summary.front().Attribute(QStringLiteral("data-table"))), k);
-            QCOMPARE(row.cells[1].text, QString::number(e.state.Strategies.Count()));
-            QCOMPARE(row.cells[2].text, QString::number(e.result.B));
+            QCOMPARE(row.cells[1].text, QString::fromStdString(gms::NumberText(e.state.Strategies.Count())));
+            QCOMPARE(row.cells[2].text, QString::fromStdString(gms::NumberText(e.result.B)));
             QCOMPARE(row.cells[3].text, QStringLiteral("{%1}").arg(ColumnsText(e.result.Columns)));
             QCOMPARE(row.cells[4].text, Number(e.result.V));
         }
@@ -471,7 +475,7 @@ private slots:
         const gms::TVariableTable values = TableNamed(table);
         const Evaluation e = Evaluate(values, k);
         const auto named = [&](const gms::TStrategy& columns) {
-            return QStringLiteral("{%1} — номер %2").arg(ColumnsText(columns)).arg(e.state.Strategies.Number(columns));
+            return QStringLiteral("{%1} — номер %2").arg(ColumnsText(columns)).arg(QString::fromStdString(gms::NumberText(e.state.Strategies.Number(columns))));
         };
         QCOMPARE(module, named(e.result.Columns));
         const SolverRun run = RunGlpsol(Listing(theory_), values, k, false);
@@ -531,15 +535,15 @@ private slots:
                 for (const Row& row : rows) {
                     const int k = row.cells[0].text.toInt();
                     QVERIFY2(k >= 1 && k <= largestK, qPrintable(row.cells[0].text));
-                    QCOMPARE(NumberText(row.cells[1].text), QString::number(*gms::StrategyCount(gms::MaxTableSide, k)));
+                    QCOMPARE(NumberText(row.cells[1].text), QString::fromStdString(gms::NumberText(gms::StrategyCount(kDocumentedSide, k))));
                 }
             }
         }
         const QString largest = Element{QString(), theory_}.Span(QStringLiteral("largest-count"));
         QCOMPARE(largest.section(QLatin1Char('='), 0, 0).simplified(),
-                 QStringLiteral("C(%1, %2)").arg(gms::MaxTableSide).arg(largestK));
+                 QStringLiteral("C(%1, %2)").arg(kDocumentedSide).arg(largestK));
         QCOMPARE(NumberText(largest.section(QLatin1Char('='), 1)),
-                 QString::number(*gms::StrategyCount(gms::MaxTableSide, largestK)));
+                 QString::fromStdString(gms::NumberText(gms::StrategyCount(kDocumentedSide, largestK))));
     }
 };
 

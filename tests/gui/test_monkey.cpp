@@ -141,7 +141,7 @@ private:
     // the reference's strategy count, so that the two can disagree.
 
     static constexpr int kLargestFormSide = 1000;
-    static constexpr int kLargestEvaluatedSide = 35;
+    static constexpr int kLargestEvaluatedSide = 1000;
 
     static bool ParsesAsInteger(const QString& text, int* value = nullptr)
     {
@@ -162,8 +162,8 @@ private:
     {
         int x = 0;
         int y = 0;
-        return ParsesAsInteger(Edit("Edit1")->text(), &x) && ParsesAsInteger(Edit("Edit2")->text(), &y)
-            && gms::reference::StrategyCount(y, Spin()->CheckedValue()).has_value();
+        // Any count of strategies is exact, however many digits it has.
+        return ParsesAsInteger(Edit("Edit1")->text(), &x) && ParsesAsInteger(Edit("Edit2")->text(), &y);
     }
 
     // The numbers the evaluation will read, or nothing when it must refuse.
@@ -264,6 +264,8 @@ private:
                 .arg(state_.Strategies.M())
                 .arg(state_.Strategies.K()));
         const bool box = Run([&] { Click(window_.get(), "Button2"); });
+        // A long search ends on its own thread: its answer comes later.
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->Searching(), 120000);
         QVERIFY2(box != input.has_value(), "the error box of \"Расчитать пример\" disagrees with the table");
         if (box) {
             // A refused evaluation changes and marks nothing.
@@ -292,7 +294,7 @@ private:
         QCOMPARE(Cell(0, n + 1), QStringLiteral("F(X,E(x))"));
         for (int c = 1; c <= m; ++c) QCOMPARE(Cell(c, n + 1), QString());
 
-        std::uint64_t b = 0;
+        gms::StrategyNumber b = 0;
         long double v = 0;
         if (strategies.Count() <= kExhaustiveLimit) {
             const gms::reference::Evaluation reference = gms::reference::Evaluate(
@@ -302,7 +304,7 @@ private:
             QVERIFY2(outlined == strategies.Strategy(b),
                      qPrintable(QStringLiteral("outlined %1, optimal strategy %2 is %3")
                                     .arg(Q(gms::StrategyText(outlined)))
-                                    .arg(b)
+                                    .arg(Q(gms::NumberText(b)))
                                     .arg(Q(strategies.Text(b)))));
             ++comparedExhaustive_;
         } else {
@@ -312,10 +314,10 @@ private:
             b = strategies.Number(outlined);
             v = gms::GuaranteedResult(numbers, outlined);
             for (int i = 0; i < kSampledStrategies; ++i) {
-                const std::uint64_t s = 1 + Below(strategies.Count());
+                const gms::StrategyNumber s = 1 + gms::StrategyNumber(Below(UINT64_MAX)) % strategies.Count();
                 const long double value = gms::GuaranteedResult(numbers, strategies.Strategy(s));
                 QVERIFY2(value >= v && (s >= b || value > v),
-                         qPrintable(QStringLiteral("strategy %1 does better than the marked %2").arg(s).arg(b)));
+                         qPrintable(QStringLiteral("strategy %1 does better than the marked %2").arg(Q(gms::NumberText(s))).arg(Q(gms::NumberText(b)))));
             }
             ++comparedSampled_;
         }
@@ -329,8 +331,8 @@ private:
         }
 
         const QModelIndex line = List()->currentIndex();
-        if (b - 1 < static_cast<std::uint64_t>(List()->model()->rowCount())) {
-            QCOMPARE(line.row(), static_cast<int>(b - 1));
+        if (b <= List()->model()->rowCount()) {
+            QCOMPARE(line.row(), static_cast<int>(b.get_si()) - 1);
             QVERIFY(List()->selectionModel()->isSelected(line));
             QCOMPARE(line.data().toString(), Q(strategies.Text(b)));
         } else {
