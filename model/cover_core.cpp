@@ -12,6 +12,13 @@
 #else
 #define GMS_WITH_POPCOUNT_INSTRUCTION
 #endif
+// The steps of a node are inlined into the node's versions, so that each
+// version counts bits its own way and the node pays no calls.
+#if defined(__GNUC__)
+#define GMS_NODE_STEP inline __attribute__((always_inline))
+#else
+#define GMS_NODE_STEP inline
+#endif
 
 namespace gms {
 
@@ -162,7 +169,7 @@ void CoverCore<W>::GuideBy(std::span<const int> columns)
 }
 
 template <int W>
-bool CoverCore<W>::CountNode()
+GMS_NODE_STEP bool CoverCore<W>::CountNode()
 {
     if (++nodes_ > budget_ || ((nodes_ & 4095) == 0 && stop_ && stop_->load(std::memory_order_relaxed)))
         spent_ = true; // every caller up the recursion gives up at once
@@ -172,7 +179,7 @@ bool CoverCore<W>::CountNode()
 // The frames vector grows only for a j above every j searched so far, that
 // is, never below a node holding a frame.
 template <int W>
-typename CoverCore<W>::Frame& CoverCore<W>::FrameFor(int j)
+GMS_NODE_STEP typename CoverCore<W>::Frame& CoverCore<W>::FrameFor(int j)
 {
     if (static_cast<std::size_t>(j) >= frames_.size()) frames_.resize(static_cast<std::size_t>(j) + 1);
     Frame& frame = frames_[static_cast<std::size_t>(j)];
@@ -194,7 +201,7 @@ typename CoverCore<W>::Frame& CoverCore<W>::FrameFor(int j)
 // rows include c's are those covering each of c's rows: their intersection,
 // which is usually empty after a few. Fills frame.gain for the allowed columns.
 template <int W>
-GMS_WITH_POPCOUNT_INSTRUCTION typename CoverCore<W>::Set
+GMS_NODE_STEP typename CoverCore<W>::Set
 CoverCore<W>::KeepUndominated(const Set& rows, const Set& allowed, Frame& frame) const
 {
     for (Set a = allowed; a.Any();) {
@@ -224,7 +231,7 @@ CoverCore<W>::KeepUndominated(const Set& rows, const Set& allowed, Frame& frame)
 // can cover two of need one column each (the rows with the fewest candidates
 // first). Sorts the open rows by their candidates into frame.byCount.
 template <int W>
-GMS_WITH_POPCOUNT_INSTRUCTION bool CoverCore<W>::BoundsAllow(const Set& rows, int j, const Set& kept, Frame& frame) const
+GMS_NODE_STEP bool CoverCore<W>::BoundsAllow(const Set& rows, int j, const Set& kept, Frame& frame) const
 {
     const int open = rows.Count();
     std::fill_n(frame.byGain.begin(), open + 1, 0);
@@ -267,7 +274,7 @@ GMS_WITH_POPCOUNT_INSTRUCTION bool CoverCore<W>::BoundsAllow(const Set& rows, in
 // cover, so that the scarce rows decide and a cover, where there is one, is
 // found early. Returns how many children frame.order holds.
 template <int W>
-GMS_WITH_POPCOUNT_INSTRUCTION int CoverCore<W>::OrderChildren(const Set& branchColumns, Frame& frame) const
+GMS_NODE_STEP int CoverCore<W>::OrderChildren(const Set& branchColumns, Frame& frame) const
 {
     int children = 0;
     for (Set a = branchColumns; a.Any();) {
@@ -330,7 +337,7 @@ GMS_WITH_POPCOUNT_INSTRUCTION bool CoverCore<W>::CanCover(Set rows, int j, Set a
 
 // The candidates of the open row with the fewest among `columns`.
 template <int W>
-GMS_WITH_POPCOUNT_INSTRUCTION typename CoverCore<W>::Set CoverCore<W>::FewestCandidates(const Set& open,
+GMS_NODE_STEP typename CoverCore<W>::Set CoverCore<W>::FewestCandidates(const Set& open,
                                                                                          const Set& columns) const
 {
     Set branch{};
@@ -350,7 +357,7 @@ GMS_WITH_POPCOUNT_INSTRUCTION typename CoverCore<W>::Set CoverCore<W>::FewestCan
 // The lowest column covering every open row plus one (0 for none): the
 // columns covering each row in turn, which usually leave none after a few rows.
 template <int W>
-int CoverCore<W>::OneColumn(const Set& open, Set columns) const
+GMS_NODE_STEP int CoverCore<W>::OneColumn(const Set& open, Set columns) const
 {
     for (Set r = open; r.Any() && columns.Any();) columns &= rowColumns_[static_cast<std::size_t>(r.PopLowest())];
     return columns.Any() ? columns.Lowest() + 1 : 0;

@@ -93,7 +93,25 @@ ValueRanks RankValues(const TValueMatrix& numbers, int columns)
     return out;
 }
 
-CoverSearch::CoverSearch(const ValueRanks& ranks, std::uint64_t nodeBudget) : ranks_(ranks), core_(nodeBudget)
+std::vector<int> CanonicalRowPlaces(const ValueRanks& ranks)
+{
+    std::vector<int> rows(static_cast<std::size_t>(ranks.rows));
+    for (int r = 0; r < ranks.rows; ++r) rows[static_cast<std::size_t>(r)] = r;
+    std::stable_sort(rows.begin(), rows.end(), [&ranks](int a, int b) {
+        for (int c = 1; c <= ranks.columns; ++c) {
+            const std::uint32_t x = ranks.Column(c)[a];
+            const std::uint32_t y = ranks.Column(c)[b];
+            if (x != y) return x < y;
+        }
+        return false;
+    });
+    std::vector<int> places(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) places[static_cast<std::size_t>(rows[i])] = static_cast<int>(i);
+    return places;
+}
+
+CoverSearch::CoverSearch(const ValueRanks& ranks, std::uint64_t nodeBudget)
+    : ranks_(ranks), core_(nodeBudget), rowPlaces_(CanonicalRowPlaces(ranks))
 {
     if (ranks.rows > Set::Capacity || ranks.columns > Set::Capacity)
         throw std::invalid_argument("CoverSearch: at most 64 rows and columns");
@@ -109,7 +127,7 @@ void CoverSearch::SetThreshold(int threshold)
     for (int c = 1; c <= ranks_.columns; ++c) {
         const std::uint32_t* column = ranks_.Column(c);
         for (int r = 0; r < ranks_.rows; ++r)
-            if (static_cast<int>(column[r]) <= threshold) covers[static_cast<std::size_t>(c - 1)].Set(r);
+            if (static_cast<int>(column[r]) <= threshold) covers[static_cast<std::size_t>(c - 1)].Set(rowPlaces_[static_cast<std::size_t>(r)]);
     }
     core_.SetCovers(std::span<const Set>(covers.data(), static_cast<std::size_t>(ranks_.columns)), ranks_.rows, threshold);
 }

@@ -89,12 +89,19 @@ private:
 
     const ValueRanks& ranks_;
     Core core_;
+    std::vector<int> rowPlaces_; // each row's place in the core: see CanonicalRowPlaces
     int threshold_ = -1;
     int provenLow_ = 0;
     int provenHigh_ = 0xFFFF;
     int witnessThreshold_ = -1;         // the threshold `witnessColumns_` reaches
     std::vector<int> witnessColumns_;
 };
+
+// The rows in an order of their own, independent of the order in which they
+// stand: by their ranks, column by column (equal rows are interchangeable).
+// The search's choices among equals follow it, so that the work does not
+// depend on how the rows happen to be ordered. places[r] for row r (0-based).
+[[nodiscard]] std::vector<int> CanonicalRowPlaces(const ValueRanks& ranks);
 
 // Strategy of k columns chosen one at a time, each the one that leaves the
 // least greatest row rank (then the least sum of row ranks), lowest number

@@ -106,10 +106,12 @@ std::optional<std::vector<int>> SolveAnyWidth(const Restricted& q, int j, const 
 } // namespace
 
 LargeSearch::LargeSearch(const ValueRanks& ranks, SearchControl* control)
-    : ranks_(ranks), control_(control), isKept_(static_cast<std::size_t>(ranks.rows), 0)
+    : ranks_(ranks), control_(control), isKept_(static_cast<std::size_t>(ranks.rows), 0),
+      places_(CanonicalRowPlaces(ranks)), everyRow_(static_cast<std::size_t>(ranks.rows))
 {
     if (ranks.rows < 1 || ranks.columns < 1 || ranks.rows > 1023 || ranks.columns > 1024)
         throw std::invalid_argument("LargeSearch: 1..1023 rows and 1..1024 columns");
+    for (int r = 0; r < ranks.rows; ++r) everyRow_[static_cast<std::size_t>(places_[static_cast<std::size_t>(r)])] = r;
 }
 
 bool LargeSearch::Covered(int threshold, int row, std::span<const int> columns) const
@@ -165,7 +167,7 @@ std::optional<TStrategy> LargeSearch::Cover(int threshold, std::span<const int> 
             int fewest = std::numeric_limits<int>::max();
             for (int r : open) {
                 const int count = Candidates(threshold, r, from);
-                if (count < fewest) {
+                if (count < fewest || (count == fewest && Place(r) < Place(hardest))) {
                     fewest = count;
                     hardest = r;
                 }
@@ -206,15 +208,14 @@ std::optional<TStrategy> LargeSearch::Cover(int threshold, std::span<const int> 
         std::sort(found->begin(), found->end());
 
         // The columns found on the kept rows, checked on all of them.
-        std::vector<std::pair<int, int>> uncovered; // (candidates, row)
+        std::vector<std::pair<int, int>> uncovered; // (candidates, place)
         for (int r : open)
             if (!isKept_[static_cast<std::size_t>(r)] && !Covered(threshold, r, *found))
-                uncovered.emplace_back(0, r);
+                uncovered.emplace_back(Candidates(threshold, r, from), Place(r));
         if (uncovered.empty()) return found;
-        for (auto& [count, r] : uncovered) count = Candidates(threshold, r, from);
         const auto take = std::min<std::size_t>(uncovered.size(), kRowsPerRound);
         std::partial_sort(uncovered.begin(), uncovered.begin() + static_cast<std::ptrdiff_t>(take), uncovered.end());
-        for (std::size_t i = 0; i < take; ++i) Keep(uncovered[i].second);
+        for (std::size_t i = 0; i < take; ++i) Keep(everyRow_[static_cast<std::size_t>(uncovered[i].second)]);
     }
 }
 
@@ -232,15 +233,13 @@ int LargeSearch::LeastReachableThreshold(int k)
     int high = RankOf(ranks_, witnessColumns_);
     witnessThreshold_ = high;
     // The rows deciding the greedy strategy's result start the kept rows.
-    for (int r = 0; r < ranks_.rows; ++r)
+    for (int r : everyRow_)
         if (!Covered(high - 1, r, witnessColumns_) && RowsKept() < kRowsPerRound) Keep(r);
     Report(low, high);
 
-    std::vector<int> everyRow(static_cast<std::size_t>(ranks_.rows));
-    for (int r = 0; r < ranks_.rows; ++r) everyRow[static_cast<std::size_t>(r)] = r;
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        if (auto found = Cover(middle, everyRow, k, 1)) {
+        if (auto found = Cover(middle, everyRow_, k, 1)) {
             // The columns found may do better than asked.
             high = RankOf(ranks_, *found);
             witnessColumns_ = std::move(*found);
@@ -256,8 +255,7 @@ int LargeSearch::LeastReachableThreshold(int k)
 TStrategy LargeSearch::FirstStrategyAtThreshold(int threshold, int k)
 {
     if (k < 1 || k > ranks_.columns) throw std::invalid_argument("FirstStrategyAtThreshold: k out of range");
-    std::vector<int> open(static_cast<std::size_t>(ranks_.rows));
-    for (int r = 0; r < ranks_.rows; ++r) open[static_cast<std::size_t>(r)] = r;
+    std::vector<int> open = everyRow_;
 
     TStrategy witness;
     if (witnessThreshold_ == threshold) {
@@ -370,8 +368,7 @@ LargeSearch::Listing LargeSearch::ListStrategies(int threshold, int k, std::size
     Listing listing;
     questions_ = 0;
     questionBudget_ = questionBudget;
-    std::vector<int> open(static_cast<std::size_t>(ranks_.rows));
-    for (int r = 0; r < ranks_.rows; ++r) open[static_cast<std::size_t>(r)] = r;
+    std::vector<int> open = everyRow_;
     TStrategy prefix;
     ListFrom(threshold, std::move(open), k, 1, prefix, listing, limit);
     return listing;

@@ -71,6 +71,7 @@ private:
     [[nodiscard]] bool Covered(int threshold, int row, std::span<const int> columns) const;
     [[nodiscard]] int Candidates(int threshold, int row, int from) const;
     void Keep(int row);
+    [[nodiscard]] int Place(int row) const { return places_[static_cast<std::size_t>(row)]; }
     void Report(int low, int high) const;
     void ThrowIfCancelled() const;
     // The least column c >= from starting some `size` columns from c on that
@@ -83,6 +84,8 @@ private:
     SearchControl* control_;
     std::vector<char> isKept_;
     std::vector<int> kept_; // the rows the restricted questions ask about
+    std::vector<int> places_;   // each row's place in the canonical order (CanonicalRowPlaces)
+    std::vector<int> everyRow_; // the rows in that order: every choice among equals follows it
     std::uint64_t nodes_ = 0;
     std::uint64_t questions_ = 0;
     std::uint64_t questionBudget_ = 0;

@@ -310,6 +310,38 @@ TEST(FindOptimalStrategy, AgreesAtTheWordEdges)
     }
 }
 
+TEST(FindOptimalStrategy, TheWorkDoesNotDependOnTheOrderOfTheRows)
+{
+    // Shuffling the rows changes nothing in the answer; the search makes the
+    // same choices and visits the same nodes, on a hunted table and on tables
+    // of the row generation.
+    std::mt19937 rng(3141);
+    std::vector<std::pair<TValueMatrix, int>> cases{
+        {tables::ReadTableFile(std::string(GMS_HARD_TABLE_DIR) + "/hard35_k10.txt"), 10},
+        {tables::ReadTableFile(std::string(GMS_HARD_TABLE_DIR) + "/hard35_k8.txt"), 8},
+        {Generate(rng, 90, 80, 1), 4},
+        {Generate(rng, 70, 70, 2), 3},
+    };
+    for (const auto& [a, k] : cases) {
+        const TStrategyList list(a.Columns(), k);
+        SearchReport first;
+        const auto optimum = FindOptimalStrategy(a, list, DefaultNodeBudget, &first);
+        std::vector<int> order(static_cast<std::size_t>(a.Rows()));
+        for (int r = 0; r < a.Rows(); ++r) order[static_cast<std::size_t>(r)] = r + 1;
+        for (int round = 0; round < 3; ++round) {
+            std::shuffle(order.begin(), order.end(), rng);
+            TValueMatrix shuffled(a.Rows(), a.Columns());
+            for (int r = 1; r <= a.Rows(); ++r)
+                for (int c = 1; c <= a.Columns(); ++c) shuffled.Set(r, c, a.At(order[static_cast<std::size_t>(r - 1)], c));
+            SearchReport again;
+            const auto same = FindOptimalStrategy(shuffled, list, DefaultNodeBudget, &again);
+            EXPECT_EQ(same.B, optimum.B);
+            EXPECT_EQ(same.V, optimum.V);
+            EXPECT_EQ(again.nodes, first.nodes) << "rows " << a.Rows() << ", k = " << k;
+        }
+    }
+}
+
 TEST(FindOptimalStrategy, CancelledLargeSearchThrowsAndReportsProgress)
 {
     std::mt19937 rng(99);
