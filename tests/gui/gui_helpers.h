@@ -101,7 +101,9 @@ protected:
 
 inline void WatchForUnexpectedBoxes()
 {
-    if (!qApp->findChild<UnexpectedBoxWatcher*>()) qApp->installEventFilter(new UnexpectedBoxWatcher(qApp));
+    static bool installed = false;
+    if (!installed) qApp->installEventFilter(new UnexpectedBoxWatcher(qApp));
+    installed = true;
 }
 
 inline void Click(const QObject* window, const char* buttonName)

@@ -363,6 +363,7 @@ private slots:
         if (!Grid()->Editor()) QTest::keyClick(Grid(), Qt::Key_Return);
         QVERIFY(Grid()->Editor());
         QTest::keyClicks(Grid()->Editor(), QStringLiteral("7"));
+        QVERIFY(undo->isEnabled()); // already while typing
         QTest::keyClick(Grid()->Editor(), Qt::Key_Return);
         QVERIFY(!Grid()->Editor());
         QCOMPARE(Grid()->currentIndex(), Grid()->model()->index(1, 0));
