@@ -56,8 +56,8 @@ constexpr int kCellLimit = 60;
 constexpr int kImageSide = kCellLimit + 4;
 // Before and after an operation the cells are compared up to this many
 // columns and rows beyond the reach of every operation so far (copying the
-// whole region each time made an input take milliseconds); the rest of the
-// region is checked to be empty at the end of the input.
+// whole region for every operation was most of an input's time); the rest of
+// the region is checked to be empty at the end of the input.
 constexpr int kImageMargin = 4;
 // The sizes FormTable and the evaluation accept.
 constexpr int kLargestFormSide = 1000;
