@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/capability.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -314,6 +315,32 @@ protected:
     fs::path dir_;
 };
 
+// The superuser reads and writes whatever the permissions say. Checks of
+// what a student without those rights meets set that power aside for a
+// while (the effective capabilities; nothing changes for other users).
+class WithoutPermissionOverride {
+public:
+    WithoutPermissionOverride() : saved_(cap_get_proc())
+    {
+        cap_t reduced = cap_dup(saved_);
+        const cap_value_t overrides[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
+        cap_set_flag(reduced, CAP_EFFECTIVE, 2, overrides, CAP_CLEAR);
+        const int set = cap_set_proc(reduced);
+        cap_free(reduced);
+        EXPECT_EQ(set, 0) << "cannot set the capabilities aside";
+    }
+    ~WithoutPermissionOverride()
+    {
+        cap_set_proc(saved_);
+        cap_free(saved_);
+    }
+    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+
+private:
+    cap_t saved_;
+};
+
 TEST_F(TableFileTest, SavedTablesOpenWithTheSameTexts)
 {
     const fs::path path = dir_ / "таблица.csv";
@@ -354,6 +381,29 @@ TEST_F(TableFileTest, OpeningFailuresSayWhy)
     }
 }
 
+// The size limit's edge: a file of exactly the limit is read; one byte more
+// is refused by its size, before it is opened (here it could not be read).
+TEST_F(TableFileTest, AFileOfExactlyTheLimitIsReadAndOneByteMoreRefused)
+{
+    const std::string table = "X\\Y;1\n1;2\n";
+    std::string text = table + std::string(MaxTableFileBytes - table.size(), '\n');
+    const fs::path path = dir_ / "limit.csv";
+    std::ofstream(path, std::ios::binary) << text;
+    ASSERT_EQ(fs::file_size(path), MaxTableFileBytes);
+    EXPECT_EQ(ReadTableFile(path).Cells, (TTextBlock{{"X\\Y", "1"}, {"1", "2"}}));
+
+    std::ofstream(path, std::ios::binary | std::ios::app) << '\n';
+    ASSERT_EQ(fs::file_size(path), MaxTableFileBytes + 1);
+    fs::permissions(path, fs::perms::none);
+    const WithoutPermissionOverride unprivileged;
+    try {
+        (void)ReadTableFile(path);
+        ADD_FAILURE() << "read";
+    } catch (const TableFileError& error) {
+        EXPECT_EQ(error.Reason(), "файл слишком велик (33 МБ, а таблица занимает не больше 32 МБ)");
+    }
+}
+
 TEST_F(TableFileTest, AFailedSaveSaysWhyAndLosesNothing)
 {
     const TVariableTable table = TableOf(kAwkward);
@@ -388,6 +438,50 @@ TEST_F(TableFileTest, AFailedSaveSaysWhyAndLosesNothing)
     EXPECT_EQ(reason, "файл больше, чем допускает диск");
     EXPECT_EQ(Contents(path), earlier);
     EXPECT_EQ(FilesInDir(), 1u);
+
+    // A folder that cannot be written: the file in it may be writable, but
+    // the save must not write it in place; it says why and leaves it.
+    const fs::path locked = dir_ / "locked";
+    fs::create_directory(locked);
+    WriteTableFile(locked / "a.csv", TableOf({{"X\\Y", "1"}, {"1", "2"}}));
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        const WithoutPermissionOverride unprivileged;
+        EXPECT_EQ(reasonOf(locked / "a.csv"), "нет прав на запись в эту папку или в этот файл");
+    }
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_EQ(Contents(locked / "a.csv"), earlier);
+    EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 1);
+}
+
+// Course files are often kept in one place and linked from elsewhere: a save
+// through a link (or a chain of links) writes the linked file, keeps its
+// permissions, and leaves every link a link.
+TEST_F(TableFileTest, SavingThroughALinkWritesTheLinkedFile)
+{
+    const fs::path courses = dir_ / "courses";
+    fs::create_directory(courses);
+    const fs::path linked = courses / "table.csv";
+    WriteTableFile(linked, TableOf({{"X\\Y", "1"}, {"1", "2"}}));
+    fs::permissions(linked, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const fs::path link = dir_ / "link.csv";
+    fs::create_symlink(fs::path("courses") / "table.csv", link); // relative, as links usually are
+    const fs::path linkToLink = dir_ / "second.csv";
+    fs::create_symlink("link.csv", linkToLink);
+
+    WriteTableFile(link, TableOf(kAwkward));
+    EXPECT_EQ(ReadTableFile(linked).Cells, kAwkward);
+    WriteTableFile(linkToLink, TableOf({{"X\\Y", "A"}, {"B", "3"}}));
+    EXPECT_EQ(ReadTableFile(linked).Cells, (TTextBlock{{"X\\Y", "A"}, {"B", "3"}}));
+
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(fs::read_symlink(link), fs::path("courses") / "table.csv");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(linkToLink)));
+    EXPECT_EQ(fs::read_symlink(linkToLink), fs::path("link.csv"));
+    EXPECT_EQ(fs::status(linked).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(FilesInDir(), 3u); // the folder and two links: no temporary file left
+    EXPECT_EQ(std::distance(fs::directory_iterator(courses), fs::directory_iterator()), 1);
 }
 
 TEST(FileErrorReason, NamesTheCommonCauses)

@@ -35,6 +35,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,8 +52,13 @@ constexpr int kMaxEvaluations = 8;
 constexpr int kMaxFormedSide = 40;
 // Cells are typed up to column and row 60; an evaluation adds one column and row.
 constexpr int kCellLimit = 60;
-// The region of cells compared before and after an operation.
+// The region of cells where no operation may leave a text it was not given.
 constexpr int kImageSide = kCellLimit + 4;
+// Before and after an operation the cells are compared up to this many
+// columns and rows beyond the reach of every operation so far (copying the
+// whole region for every operation was most of an input's time); the rest of
+// the region is checked to be empty at the end of the input.
+constexpr int kImageMargin = 4;
 // The sizes FormTable and the evaluation accept.
 constexpr int kLargestFormSide = 1000;
 constexpr int kLargestEvaluatedSide = 1000;
@@ -82,20 +89,21 @@ bool TooLarge(std::string_view text)
     return value && *value > kMaxFormedSide && *value <= kLargestFormSide;
 }
 
-// The texts of the cells 0..kImageSide - 1 in both directions and the counts.
+// The texts of the cells 0..side - 1 in both directions and the counts.
 struct TableImage {
+    int side = 0;
     int columns = 0;
     int rows = 0;
     std::vector<std::string> cells;
 
-    explicit TableImage(const gms::TVariableTable& table) : columns(table.ColumnCount()), rows(table.RowCount())
+    TableImage(const gms::TVariableTable& table, int imageSide)
+        : side(imageSide), columns(table.ColumnCount()), rows(table.RowCount())
     {
-        cells.reserve(kImageSide * kImageSide);
-        for (int c = 0; c < kImageSide; ++c)
-            for (int r = 0; r < kImageSide; ++r) cells.push_back(table.Cell(c, r));
+        cells.reserve(static_cast<std::size_t>(side * side));
+        for (int c = 0; c < side; ++c)
+            for (int r = 0; r < side; ++r) cells.push_back(table.Cell(c, r));
     }
-    std::string& At(int c, int r) { return cells[static_cast<std::size_t>(c * kImageSide + r)]; }
-    bool operator==(const TableImage&) const = default;
+    std::string& At(int c, int r) { return cells[static_cast<std::size_t>(c * side + r)]; }
 };
 
 // The first cell where two images differ, for the failure message.
@@ -104,8 +112,8 @@ std::string FirstDifference(TableImage expected, TableImage got)
     if (expected.columns != got.columns || expected.rows != got.rows)
         return "counts " + std::to_string(got.columns) + "x" + std::to_string(got.rows) + ", expected " +
                std::to_string(expected.columns) + "x" + std::to_string(expected.rows);
-    for (int c = 0; c < kImageSide; ++c)
-        for (int r = 0; r < kImageSide; ++r)
+    for (int c = 0; c < expected.side; ++c)
+        for (int r = 0; r < expected.side; ++r)
             if (expected.At(c, r) != got.At(c, r))
                 return "cell (" + std::to_string(c) + ", " + std::to_string(r) + ") \"" + got.At(c, r) +
                        "\", expected \"" + expected.At(c, r) + "\"";
@@ -160,10 +168,36 @@ public:
             } catch (const gms::ModelError&) {
                 // A refusal the student sees; the checks for it are in Evaluate.
             }
+            reach_ = std::max({reach_, table_.ColumnCount(), table_.RowCount()});
         }
+        // Beyond the operations' reach no cell of the region holds a text.
+        for (int c = 0; c < kImageSide; ++c)
+            for (int r = 0; r < kImageSide; ++r)
+                if ((c >= reach_ || r >= reach_) && !table_.Cell(c, r).empty())
+                    Fail("A cell beyond every operation's reach holds a text", table_.Cell(c, r),
+                         "cell (" + std::to_string(c) + ", " + std::to_string(r) + "), reach " + std::to_string(reach_));
     }
 
 private:
+    // The side of the images compared around an operation that may reach
+    // `columns` and `rows` (the counts it forms).
+    [[nodiscard]] int ImageSide(int columns = 0, int rows = 0) const
+    {
+        return std::min(kImageSide, std::max({reach_, table_.ColumnCount(), table_.RowCount(), columns, rows}) +
+                                        kImageMargin);
+    }
+    [[nodiscard]] TableImage Image(int side) const { return TableImage(table_, side); }
+    // Whether the table holds the image's counts and texts, compared in place.
+    [[nodiscard]] bool Shows(const TableImage& image) const
+    {
+        if (table_.ColumnCount() != image.columns || table_.RowCount() != image.rows) return false;
+        auto expected = image.cells.begin();
+        for (int c = 0; c < image.side; ++c)
+            for (int r = 0; r < image.side; ++r)
+                if (table_.Cell(c, r) != *expected++) return false;
+        return true;
+    }
+
     void Do(char operation, const std::vector<std::string_view>& fields)
     {
         switch (operation) {
@@ -175,7 +209,10 @@ private:
             if (fields.size() == 4) {
                 const auto c = SmallNumber(fields[1], -2, kCellLimit);
                 const auto r = SmallNumber(fields[2], -2, kCellLimit);
-                if (c && r) table_.SetCell(*c, *r, std::string(fields[3]));
+                if (c && r) {
+                    table_.SetCell(*c, *r, std::string(fields[3]));
+                    reach_ = std::max({reach_, *c + 1, *r + 1});
+                }
             }
             break;
         case 'C': Clear(); break;
@@ -210,7 +247,8 @@ private:
         };
         const auto n = side(x);
         const auto m = side(y);
-        const TableImage before(table_);
+        const int imageSide = ImageSide(m ? *m + 1 : 0, n ? *n + 1 : 0);
+        TableImage before = Image(imageSide);
         std::string refusal;
         try {
             gms::FormTable(table_, state_, x, y);
@@ -223,12 +261,12 @@ private:
         CheckSizes("FormTable", texts);
         if (!n || !m) {
             if (refusal.empty()) Fail("FormTable accepted a size it must refuse", texts);
-            if (!(TableImage(table_) == before)) Fail("A refused FormTable changed the table", texts, FirstDifference(before, TableImage(table_)));
+            if (!Shows(before)) Fail("A refused FormTable changed the table", texts, FirstDifference(before, Image(imageSide)));
             return;
         }
         if (!refusal.empty()) Fail("FormTable refused sizes within 1..1000", texts, refusal);
 
-        TableImage expected = before;
+        TableImage expected = std::move(before);
         expected.columns = *m + 1;
         expected.rows = *n + 1;
         expected.At(0, 0) = "X\\Y";
@@ -236,33 +274,35 @@ private:
         for (int r = 1; r <= *n; ++r) expected.At(0, r) = std::to_string(r);
         for (int c = 1; c <= *m; ++c)
             for (int r = 1; r <= *n; ++r) expected.At(c, r) = "-";
-        if (!(TableImage(table_) == expected)) Fail("FormTable wrote another table", texts, FirstDifference(expected, TableImage(table_)));
+        if (!Shows(expected)) Fail("FormTable wrote another table", texts, FirstDifference(expected, Image(imageSide)));
     }
 
     // "Очистить всё": every value cell within the counts empty, nothing else changed.
     void Clear()
     {
-        TableImage expected(table_);
+        const int imageSide = ImageSide();
+        TableImage expected = Image(imageSide);
         const int n = state_.N;
         const int m = state_.M;
-        for (int c = 1; c < std::min(expected.columns, kImageSide); ++c)
-            for (int r = 1; r < std::min(expected.rows, kImageSide); ++r) expected.At(c, r).clear();
+        for (int c = 1; c < std::min(expected.columns, imageSide); ++c)
+            for (int r = 1; r < std::min(expected.rows, imageSide); ++r) expected.At(c, r).clear();
         gms::ClearTable(table_);
-        if (!(TableImage(table_) == expected)) Fail("ClearTable cleared other cells", "", FirstDifference(expected, TableImage(table_)));
+        if (!Shows(expected)) Fail("ClearTable cleared other cells", "", FirstDifference(expected, Image(imageSide)));
         if (state_.N != n || state_.M != m) Fail("ClearTable changed N or M", "");
     }
 
     // "Заполнить автоматически", against the fill done here with a copy of the generator.
     void Fill()
     {
-        TableImage expected(table_);
+        const int imageSide = ImageSide();
+        TableImage expected = Image(imageSide);
         std::uint32_t seed = random_.Seed;
         const auto draw = [&seed] {
             seed = seed * 134775813u + 1u;
             return static_cast<std::uint32_t>((std::uint64_t{seed} * 25u) >> 32);
         };
-        const int columns = std::min(expected.columns, kImageSide);
-        const int rows = std::min(expected.rows, kImageSide);
+        const int columns = std::min(expected.columns, imageSide);
+        const int rows = std::min(expected.rows, imageSide);
         expected.At(0, 0) = "X\\Y";
         for (int r = 1; r < rows; ++r) expected.At(0, r) = "X" + std::to_string(r);
         for (int c = 1; c < columns; ++c) expected.At(c, 0) = "Y" + std::to_string(c);
@@ -275,7 +315,7 @@ private:
             if (a < rows) expected.At(a, a) = "0";
         }
         gms::FillTable(table_, random_);
-        if (!(TableImage(table_) == expected)) Fail("FillTable wrote another table", "", FirstDifference(expected, TableImage(table_)));
+        if (!Shows(expected)) Fail("FillTable wrote another table", "", FirstDifference(expected, Image(imageSide)));
         if (random_.Seed != seed) Fail("FillTable drew another number of times", "");
     }
 
@@ -314,8 +354,20 @@ private:
         if (state_.Strategies.M() != *m || state_.Strategies.K() != k) Fail("The strategies have another M or k", texts);
     }
 
+    // Whether the tests' own reader reads the cell text as a number (or "-"),
+    // remembered per text: the reader's big-number arithmetic is the slow part
+    // of an evaluation, and the table's texts repeat.
+    bool Readable(const std::string& text)
+    {
+        const auto known = readable_.find(text);
+        if (known != readable_.end()) return known->second;
+        const bool readable = gms::testing::CellReadable(text, ",");
+        if (readable_.size() < 4096) readable_.emplace(text, readable);
+        return readable;
+    }
+
     // The reason the evaluation must be refused, found without the model; empty when it must succeed.
-    std::string DueRefusal() const
+    std::string DueRefusal()
     {
         if (expected_.strategies == 0) return "no strategies";
         if (expected_.N < 1 || expected_.N > kLargestEvaluatedSide || expected_.M < 1 || expected_.M > kLargestEvaluatedSide)
@@ -323,15 +375,16 @@ private:
         if (expected_.strategiesM > expected_.M) return "strategies for a wider table";
         for (int c = 1; c <= expected_.M; ++c)
             for (int r = 1; r <= expected_.N; ++r)
-                if (!gms::testing::CellReadable(table_.Cell(c, r), ",")) return "cell text \"" + table_.Cell(c, r) + "\"";
+                if (!Readable(table_.Cell(c, r))) return "cell text \"" + table_.Cell(c, r) + "\"";
         return {};
     }
 
     void Evaluate()
     {
         const Snapshot before(table_, state_);
-        const TableImage image(table_);
         const std::string due = DueRefusal();
+        // The table before, for a refusal that is due (any other refusal fails at once).
+        const std::optional<TableImage> image = due.empty() ? std::nullopt : std::optional(Image(ImageSide()));
         // The numbers as the evaluation should read them (only for sizes it accepts:
         // ReadValues itself would allocate any N x M).
         std::optional<gms::TValueMatrix> numbers;
@@ -346,7 +399,7 @@ private:
             result = gms::EvaluateExample(table_, state_, ",");
         } catch (const gms::ModelError& error) {
             if (due.empty()) Fail("EvaluateExample refused a table of numbers", error.what());
-            if (!(Snapshot(table_, state_) == before) || !(TableImage(table_) == image))
+            if (!(Snapshot(table_, state_) == before) || !Shows(*image))
                 Fail("A refused evaluation changed the table or the state", error.what());
             return;
         }
@@ -402,15 +455,20 @@ private:
         const gms::StrategyNumber& total = list.Count();
         if (total <= kReferenceStrategies && total * n * k <= kReferenceBudget) {
             const std::uint64_t count = total.get_ui();
-            const auto expected = gms::reference::Evaluate(numbers, gms::reference::StoredStrategies(list.M(), k), k);
+            // The values of all strategies are not kept: the sampled ones are computed from the stored list.
+            const std::vector<int> stored = gms::reference::StoredStrategies(list.M(), k);
+            const auto expected = gms::reference::Evaluate(numbers, stored, k, false);
+            const auto valueOf = [&](std::uint64_t s) {
+                return gms::reference::StrategyValue(numbers, stored.data() + (s - 1) * static_cast<std::uint64_t>(k), k);
+            };
             if (result.B != expected.B)
                 Fail("B differs from the straightforward evaluation", sizes,
                      "B=" + gms::NumberText(result.B) + " expected " + std::to_string(expected.B));
             if (result.V != expected.V) Fail("V differs from the straightforward evaluation", sizes, Show(result.V) + " expected " + Show(expected.V));
             if (result.m != expected.m) Fail("The row values differ from the straightforward evaluation", sizes);
             for (std::uint64_t s = 1; s <= count; s += 1 + count / 16)
-                if (state_.Values.At(s) != expected.values[s - 1]) Fail("A kept strategy value differs", sizes, "s=" + std::to_string(s));
-            if (state_.Values.At(count) != expected.values[count - 1]) Fail("The last strategy's value differs", sizes);
+                if (state_.Values.At(s) != valueOf(s)) Fail("A kept strategy value differs", sizes, "s=" + std::to_string(s));
+            if (state_.Values.At(count) != valueOf(count)) Fail("The last strategy's value differs", sizes);
             return;
         }
         // Too many strategies to visit. No strategy that swaps one of B's columns
@@ -422,16 +480,19 @@ private:
                 gms::TStrategy swapped = result.Columns;
                 swapped[i] = c;
                 std::sort(swapped.begin(), swapped.end());
-                const long double value = gms::GuaranteedResult(numbers, swapped);
+                // The tests' own value of the columns; the number only where it decides.
+                const long double value = gms::reference::StrategyValue(numbers, swapped.data(), k);
+                if (value > result.V) continue;
                 const gms::StrategyNumber s = list.Number(swapped);
-                if (value < result.V || (value == result.V && s < result.B))
+                if (value < result.V || s < result.B)
                     Fail("A neighbouring strategy beats B", sizes, "s=" + gms::NumberText(s) + " B=" + gms::NumberText(result.B));
             }
         for (int i = 0; i < 16; ++i) {
             const gms::StrategyNumber s = 1 + gms::StrategyNumber((static_cast<std::uint64_t>(gms::RandomBelow(probe_, 0xFFFFFFFFu)) << 32 |
                                          gms::RandomBelow(probe_, 0xFFFFFFFFu))) % total;
             const long double value = state_.Values.At(s);
-            if (value != gms::GuaranteedResult(numbers, list.Strategy(s))) Fail("A kept strategy value differs", sizes);
+            const gms::TStrategy columns = list.Strategy(s);
+            if (value != gms::reference::StrategyValue(numbers, columns.data(), k)) Fail("A kept strategy value differs", sizes);
             if (value < result.V || (value == result.V && s < result.B))
                 Fail("A sampled strategy beats B", sizes, "s=" + gms::NumberText(s) + " B=" + gms::NumberText(result.B));
         }
@@ -443,6 +504,10 @@ private:
     gms::RandomState probe_{12345};
     Expected expected_;
     int evaluations_ = 0;
+    // One more than the greatest column or row any operation has reached:
+    // the counts the table has had and the cells typed.
+    int reach_ = 0;
+    std::unordered_map<std::string, bool> readable_;
 };
 
 } // namespace

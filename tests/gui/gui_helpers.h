@@ -1,6 +1,7 @@
 // Helpers for driving the real windows in tests: finding controls by name,
-// answering the application's error box, and one fixture for a training
-// window on a fresh model state.
+// answering the application's error box (and failing at once on a box no
+// test waits for), what the grid has been told of its table, and one fixture
+// for a training window on a fresh model state.
 #pragma once
 
 #include "Unit2.h"
@@ -9,7 +10,9 @@
 #include "spin_edit.h"
 #include "string_grid.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
@@ -19,8 +22,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct SeenBox {
     bool shown = false;
@@ -36,6 +41,13 @@ T* Control(const QObject* window, const char* name)
     T* control = window->findChild<T*>(QString::fromLatin1(name));
     if (!control) qFatal("no control %s", name);
     return control;
+}
+
+// How many WithErrorBox calls are waiting for a box just now.
+inline int& ExpectedBoxes()
+{
+    static int waiting = 0;
+    return waiting;
 }
 
 // Runs the action; if an error box appears meanwhile, records it and presses OK.
@@ -55,9 +67,43 @@ inline SeenBox WithErrorBox(const std::function<void()>& action)
         box->button(QMessageBox::Ok)->click();
     });
     watcher.start();
+    ++ExpectedBoxes();
+    struct Done {
+        ~Done() { --ExpectedBoxes(); }
+    } done;
     action();
     watcher.stop();
     return seen;
+}
+
+// A modal box that shows while a test function runs and no WithErrorBox
+// waits for it fails the test, naming the box's text, and is closed as soon
+// as its event loop runs: the test goes on instead of waiting in the box
+// until ctest's timeout. Programs that are no Qt Test run are left alone.
+class UnexpectedBoxWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || ExpectedBoxes() > 0 || !QTest::currentTestFunction()) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !widget->isWindow() || widget->windowModality() == Qt::NonModal) return false;
+        const auto* box = qobject_cast<QMessageBox*>(widget);
+        const QString text = box ? box->text() : widget->windowTitle();
+        QTest::qFail(qPrintable(QStringLiteral("an unexpected modal box showed: «%1»").arg(text)), __FILE__, __LINE__);
+        if (qobject_cast<QDialog*>(widget)) QMetaObject::invokeMethod(widget, "reject", Qt::QueuedConnection);
+        else QMetaObject::invokeMethod(widget, "close", Qt::QueuedConnection);
+        return false;
+    }
+};
+
+inline void WatchForUnexpectedBoxes()
+{
+    static bool installed = false;
+    if (!installed) qApp->installEventFilter(new UnexpectedBoxWatcher(qApp));
+    installed = true;
 }
 
 inline void Click(const QObject* window, const char* buttonName)
@@ -71,6 +117,7 @@ inline void SetUpTestApplication()
     SetUpApplicationLook(*qApp);
     QApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    WatchForUnexpectedBoxes();
 }
 
 // The x and y fields of a training window.
@@ -124,6 +171,87 @@ inline QPalette DarkPalette()
     return p;
 }
 
+// The texts a view of a table model shows, as far as the model has told it:
+// a cell or header is read again only when a signal names it; new or removed
+// rows and columns lay the whole view out anew, so every text is read again.
+// After a change of the table, Stale() lists the texts the view would still
+// show wrong (at most a few); empty when the view was told of every change.
+class ToldTexts : public QObject {
+public:
+    explicit ToldTexts(const QAbstractItemModel* model) : model_(model)
+    {
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                    for (int r = topLeft.row(); r <= bottomRight.row(); ++r)
+                        for (int c = topLeft.column(); c <= bottomRight.column(); ++c) ReadCell(r, c);
+                });
+        connect(model, &QAbstractItemModel::headerDataChanged, this,
+                [this](Qt::Orientation orientation, int first, int last) {
+                    auto& texts = orientation == Qt::Horizontal ? columnHeaders_ : rowHeaders_;
+                    for (int i = first; i <= last && i < static_cast<int>(texts.size()); ++i)
+                        texts[static_cast<std::size_t>(i)] = model_->headerData(i, orientation).toString();
+                });
+        for (const auto layout : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved,
+                                  &QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
+            connect(model, layout, this, &ToldTexts::ReadAll);
+        connect(model, &QAbstractItemModel::modelReset, this, &ToldTexts::ReadAll);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &ToldTexts::ReadAll);
+        ReadAll();
+    }
+
+    [[nodiscard]] QStringList Stale() const
+    {
+        QStringList stale;
+        const auto note = [&](const QString& where, const QString& shown, const QString& is) {
+            if (shown != is && stale.size() < 5)
+                stale << QStringLiteral("%1 shows «%2», holds «%3»").arg(where, shown, is);
+        };
+        if (Rows() != model_->rowCount() || Columns() != model_->columnCount())
+            stale << QStringLiteral("the counts %1x%2 are not the model's").arg(Rows()).arg(Columns());
+        for (int r = 0; r < std::min(Rows(), model_->rowCount()); ++r)
+            for (int c = 0; c < std::min(Columns(), model_->columnCount()); ++c)
+                note(QStringLiteral("cell (row %1, column %2)").arg(r).arg(c),
+                     cells_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)],
+                     model_->index(r, c).data().toString());
+        for (int c = 0; c < std::min(Columns(), model_->columnCount()); ++c)
+            note(QStringLiteral("column header %1").arg(c), columnHeaders_[static_cast<std::size_t>(c)],
+                 model_->headerData(c, Qt::Horizontal).toString());
+        for (int r = 0; r < std::min(Rows(), model_->rowCount()); ++r)
+            note(QStringLiteral("row header %1").arg(r), rowHeaders_[static_cast<std::size_t>(r)],
+                 model_->headerData(r, Qt::Vertical).toString());
+        return stale;
+    }
+
+private:
+    [[nodiscard]] int Rows() const { return static_cast<int>(rowHeaders_.size()); }
+    [[nodiscard]] int Columns() const { return static_cast<int>(columnHeaders_.size()); }
+
+    void ReadCell(int r, int c)
+    {
+        if (r >= 0 && c >= 0 && r < Rows() && c < Columns())
+            cells_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = model_->index(r, c).data().toString();
+    }
+
+    void ReadAll()
+    {
+        const int rows = model_->rowCount();
+        const int columns = model_->columnCount();
+        rowHeaders_.assign(static_cast<std::size_t>(rows), {});
+        columnHeaders_.assign(static_cast<std::size_t>(columns), {});
+        for (int r = 0; r < rows; ++r) rowHeaders_[static_cast<std::size_t>(r)] = model_->headerData(r, Qt::Vertical).toString();
+        for (int c = 0; c < columns; ++c)
+            columnHeaders_[static_cast<std::size_t>(c)] = model_->headerData(c, Qt::Horizontal).toString();
+        cells_.assign(static_cast<std::size_t>(rows), std::vector<QString>(static_cast<std::size_t>(columns)));
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) ReadCell(r, c);
+    }
+
+    const QAbstractItemModel* model_;
+    std::vector<std::vector<QString>> cells_;
+    std::vector<QString> rowHeaders_;
+    std::vector<QString> columnHeaders_;
+};
+
 // A training window on a fresh model state, shown at its designed size.
 // Test classes derive from it (after QObject) and call OpenWindow() in init().
 class TrainingWindowFixture {
@@ -139,6 +267,10 @@ protected:
         state_ = {};
         random_ = {};
         window_ = std::make_unique<Tmodel>(state_, random_);
+        // Qt's checks of the table adapter's signals run beside every test;
+        // a broken rule fails the test. The tester belongs to the adapter.
+        new QAbstractItemModelTester(Grid()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                     Grid()->model());
         window_->resize(895, 568);
         window_->show();
         return QTest::qWaitForWindowExposed(window_.get());

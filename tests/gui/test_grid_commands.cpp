@@ -301,20 +301,26 @@ private slots:
     void undoAfterEachCommand_data()
     {
         QTest::addColumn<QString>("command");
-        for (const char* command : {"edit", "paste", "fill", "clear", "form", "open"})
+        for (const char* command : {"edit", "paste", "fill", "clear", "form", "open", "open same size"})
             QTest::newRow(command) << QString::fromLatin1(command);
     }
 
+    // Each command, its undo and its redo change the table, and the grid is
+    // told of every cell and header they change.
     void undoAfterEachCommand()
     {
         QFETCH(QString, command);
         // A table to work on, and for "open" a file of another one.
         FormAndFill();
         nextFile_ = Path(QStringLiteral("other.csv"));
-        WriteFile(nextFile_, "X\\Y;A;B;C\nR1;1;2;3\n");
+        WriteFile(nextFile_, command == QLatin1String("open same size")
+                                 ? QByteArray("X\\Y;A;B\nR1;1;2\nR2;3;4\nR3;5;6\n")
+                                 : QByteArray("X\\Y;A;B;C\nR1;1;2;3\n"));
         GoTo(2, 2);
         QGuiApplication::clipboard()->setText(QStringLiteral("p\tq\n"));
         const QStringList before = Everything();
+        const ToldTexts grid(Grid()->model());
+        const auto stale = [&grid] { return grid.Stale().join(QStringLiteral("; ")); };
 
         if (command == QLatin1String("edit")) {
             QTest::keyClicks(Grid()->Editor(), QStringLiteral("99"));
@@ -334,12 +340,40 @@ private slots:
         }
         const QStringList after = Everything();
         QVERIFY(after != before);
+        QVERIFY2(stale().isEmpty(), qPrintable(stale()));
         Press(Qt::Key_Z);
         QCOMPARE(Everything(), before);
+        QVERIFY2(stale().isEmpty(), qPrintable(stale()));
         Press(Qt::Key_Y);
         QCOMPARE(Everything(), after);
+        QVERIFY2(stale().isEmpty(), qPrintable(stale()));
         Press(Qt::Key_Z);
         QCOMPARE(Everything(), before);
+        QVERIFY2(stale().isEmpty(), qPrintable(stale()));
+    }
+
+    // Return commits the typed text and closes the cell: the edit is a step
+    // at once, with the current cell where it was.
+    void undoRightAfterAnEditCommittedWithReturn()
+    {
+        auto* undo = Control<QAction>(window_.get(), "UndoTable");
+        QVERIFY(!undo->isEnabled()); // a new window's table: nothing to undo yet
+        const QString old = Cell(1, 2);
+        GoTo(1, 2);
+        if (!Grid()->Editor()) QTest::keyClick(Grid(), Qt::Key_Return);
+        QVERIFY(Grid()->Editor());
+        QTest::keyClicks(Grid()->Editor(), QStringLiteral("7"));
+        QVERIFY(undo->isEnabled()); // already while typing
+        QTest::keyClick(Grid()->Editor(), Qt::Key_Return);
+        QVERIFY(!Grid()->Editor());
+        QCOMPARE(Grid()->currentIndex(), Grid()->model()->index(1, 0));
+        QCOMPARE(Cell(1, 2), QStringLiteral("7"));
+        QVERIFY(undo->isEnabled());
+        QCOMPARE(window_->findChild<GridCommands*>()->History().UndoSteps(), 1u);
+        Press(Qt::Key_Z);
+        QCOMPARE(Cell(1, 2), old);
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(Control<QAction>(window_.get(), "RedoTable")->isEnabled());
     }
 
     void undoWhileTypingUndoesTheWholeEdit()
