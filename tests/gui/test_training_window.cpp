@@ -27,6 +27,22 @@ private:
         return red;
     }
 
+    // How a cell looks: the colour at its left edge (inside the grid line) and inside, away from its text.
+    struct CellLook {
+        QRgb edge;
+        QRgb inside;
+    };
+    CellLook LookOf(const QModelIndex& index) const
+    {
+        const QImage image = Grid()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const double ratio = image.devicePixelRatio();
+        const QRect cell = Grid()->visualRect(index);
+        auto at = [&](int x, int y) { return image.pixel(int(x * ratio), int(y * ratio)); };
+        return {at(cell.left(), cell.center().y()), at(cell.right() - 4, cell.bottom() - 4)};
+    }
+    QRgb Highlight() const { return Grid()->palette().color(QPalette::Active, QPalette::Highlight).rgb(); }
+    QRgb White() const { return qRgb(255, 255, 255); }
+
 private slots:
     void initTestCase() { SetUpTestApplication(); }
     void init() { QVERIFY(OpenWindow()); }
@@ -63,6 +79,38 @@ private slots:
         QCOMPARE(Grid()->currentIndex().data().toString(), QStringLiteral("9"));
         QCOMPARE(Grid()->selectionModel()->selectedIndexes().size(), 1);
         for (int r = 1; r <= 5; ++r) QCOMPARE(Cell(6, r), QStringList({"7", "0", "9", "0", "7"})[r - 1]);
+    }
+
+    // Wherever the current cell goes, it shows: in the selection colours while
+    // another control has the focus, with a focus frame on white while the grid has it.
+    void theCurrentCellShowsAfterAComputation()
+    {
+        QVERIFY(ActivateWindow());
+        RunWorkedExample(window_.get());
+        QVERIFY(!Grid()->hasFocus());
+        const QModelIndex corner = Grid()->model()->index(5, 5);
+        QCOMPARE(LookOf(corner).edge, Highlight());
+        QCOMPARE(LookOf(corner).inside, Highlight());
+
+        // A click on a value cell: the grid has the focus, the cell its frame.
+        const QModelIndex clicked = Grid()->model()->index(1, 2);
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, Grid()->visualRect(clicked).center());
+        QVERIFY(Grid()->hasFocus());
+        QCOMPARE(Grid()->currentIndex(), clicked);
+        QCOMPARE(LookOf(clicked).edge, Highlight());
+        QCOMPARE(LookOf(clicked).inside, White());
+        QCOMPARE(LookOf(corner).edge, White()); // the earlier current cell is plain again
+
+        // An arrow key moves the frame.
+        QTest::keyClick(Grid(), Qt::Key_Down);
+        const QModelIndex below = Grid()->model()->index(2, 2);
+        QCOMPARE(Grid()->currentIndex(), below);
+        QCOMPARE(LookOf(below).edge, Highlight());
+        QCOMPARE(LookOf(clicked).edge, White());
+
+        // The focus elsewhere: the selection colours again.
+        Control<QWidget>(window_.get(), "Button2")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(LookOf(below).inside, Highlight());
     }
 
     void outlinesFrameColumnsTwoAndFourDownToRowFive()
