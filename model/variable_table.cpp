@@ -101,4 +101,13 @@ void ClearTable(TVariableTable& table)
         for (int r = 1; r < table.RowCount(); ++r) table.SetCell(c, r, std::string());
 }
 
+bool SameCells(const TVariableTable& a, const TVariableTable& b)
+{
+    if (a.ColumnCount() != b.ColumnCount() || a.RowCount() != b.RowCount()) return false;
+    for (int c = 0; c < a.ColumnCount(); ++c)
+        for (int r = 0; r < a.RowCount(); ++r)
+            if (a.Cell(c, r) != b.Cell(c, r)) return false;
+    return true;
+}
+
 } // namespace gms

@@ -87,4 +87,9 @@ void FormTable(TVariableTable& table, TModelState& state, std::string_view xText
 // "Очистить всё": empties every non-header cell within the counts.
 void ClearTable(TVariableTable& table);
 
+// Whether two tables show the same: the same counts and the same texts in
+// every cell within them, headers included (kept texts beyond the counts do
+// not count).
+[[nodiscard]] bool SameCells(const TVariableTable& a, const TVariableTable& b);
+
 } // namespace gms

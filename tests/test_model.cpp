@@ -142,6 +142,35 @@ TEST(ClearTable, EmptiesValueCellsAndKeepsHeadersAndCounts)
     EXPECT_EQ(table.ColumnCount(), 4);
 }
 
+TEST(SameCells, ComparesCountsAndTheTextsWithinThem)
+{
+    TVariableTable formed;
+    TModelState state;
+    FormTable(formed, state, "3", "2");
+    struct Case {
+        const char* what;
+        void (*change)(TVariableTable&);
+        bool same;
+    };
+    const Case cases[] = {
+        {"a copy", [](TVariableTable&) {}, true},
+        {"a value cell", [](TVariableTable& t) { t.SetCell(2, 3, "7"); }, false},
+        {"the last value cell", [](TVariableTable& t) { t.SetCell(2, 3, "-0"); }, false},
+        {"a header", [](TVariableTable& t) { t.SetCell(1, 0, "Y1"); }, false},
+        {"the corner", [](TVariableTable& t) { t.SetCell(0, 0, ""); }, false},
+        {"one more column", [](TVariableTable& t) { t.SetColumnCount(t.ColumnCount() + 1); }, false},
+        {"one row fewer", [](TVariableTable& t) { t.SetRowCount(t.RowCount() - 1); }, false},
+        {"a kept text beyond the counts", [](TVariableTable& t) { t.SetCell(8, 8, "kept"); }, true},
+        {"a cell written back as it was", [](TVariableTable& t) { t.SetCell(1, 1, "x"); t.SetCell(1, 1, "-"); }, true},
+    };
+    for (const Case& c : cases) {
+        TVariableTable changed = formed;
+        c.change(changed);
+        EXPECT_EQ(SameCells(formed, changed), c.same) << c.what;
+        EXPECT_EQ(SameCells(changed, formed), c.same) << c.what;
+    }
+}
+
 TEST(RandomBelow, GivesTheProgramsSequence)
 {
     RandomState random;

@@ -79,10 +79,10 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     // views, are destroyed before them.
     tableModel_ = new VariableTableModel(this);
     ui_->StringGrid1->setModel(tableModel_);
-    // Outlines belong to the table they were computed on.
-    connect(tableModel_, &VariableTableModel::OperationApplied, ui_->StringGrid1, &StringGrid::ClearOutline);
 
     commands_ = new GridCommands(this, ui_->StringGrid1, tableModel_, ui_->Edit1, ui_->Edit2, state_);
+    // The red outline stays until the next computation or a newly formed table.
+    connect(commands_, &GridCommands::TableFormed, ui_->StringGrid1, &StringGrid::ClearOutline);
 
     listModel_ = new StrategyListModel(this);
     ui_->ListBox1->setModel(listModel_);
@@ -93,13 +93,8 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     panel_->ShowInspectionText(gms::InspectPromptText());
     // It stands in a column to the right of the designed controls, anchored to the window's right edge.
     layout_->SetSideColumn(panel_, 400);
-    // Like the red outline, the marks and the answer belong to the table they were computed on.
-    connect(tableModel_, &VariableTableModel::OperationApplied, this, [this] {
-        ui_->StringGrid1->ClearSecondOutline();
-        ui_->StringGrid1->ClearMarkedCells();
-        panel_->SetAnswerAvailable(false);
-    });
-    connect(tableModel_, &VariableTableModel::TableChanged, this, [this] { MarkSolutionStale(gms::OutOfDateText()); });
+    // The panel's solution holds while the table is the one it was computed on.
+    connect(tableModel_, &VariableTableModel::TableChanged, this, &Tmodel::FollowTableChange);
     connect(ui_->ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this, &Tmodel::InspectListLine);
     connect(panel_, &SolutionPanel::InspectRequested, this, &Tmodel::InspectFieldText);
     connect(panel_, &SolutionPanel::ShowAnswerRequested, this, &Tmodel::ShowAnswer);
@@ -141,6 +136,7 @@ void Tmodel::Button1Click()
             return RunOnTable([&](gms::TVariableTable& table) { gms::FormTable(table, state_, x, y); });
         }))
         return;
+    ui_->StringGrid1->ClearOutline();
     ui_->StringGrid1->SetEditingMode(true);
     ui_->StringGrid1->ScrollToFirstColumn();
 }
@@ -164,7 +160,10 @@ void Tmodel::Button4Click()
             state_, ui_->Edit1->text().toStdString(), ui_->Edit2->text().toStdString(), k);
         listModel_->Show(strategies);
     });
-    if (built) MarkSolutionStale(gms::StrategiesRebuiltText());
+    if (!built) return;
+    // The numbers of the latest computation are gone with its strategies: it is out of date for good.
+    computedTable_.reset();
+    MarkSolutionStale(gms::StrategiesRebuiltText());
 }
 
 void Tmodel::Button2Click()
@@ -212,15 +211,39 @@ void Tmodel::ShowSolution(const gms::TExampleResult& result)
     if (auto analysis = RunModelOperation(this, [&] { return gms::AnalyseSolution(state_, result.B); }))
         analysis_ = std::move(*analysis);
     if (!analysis_) return;
+    computedTable_ = Table();
+    inspected_.reset();
     panel_->ShowText(gms::SolutionText(*analysis_, decimalSeparator_));
+    MarkSolutionCurrent();
+}
+
+void Tmodel::FollowTableChange()
+{
+    if (!analysis_) return;
+    if (computedTable_ && gms::SameCells(Table(), *computedTable_))
+        MarkSolutionCurrent();
+    else
+        MarkSolutionStale(computedTable_ ? gms::OutOfDateText() : gms::StrategiesRebuiltText());
+}
+
+void Tmodel::MarkSolutionCurrent()
+{
+    if (!analysis_ || !result_) return;
+    solutionCurrent_ = true;
     panel_->ShowStale({});
     panel_->SetAnswerAvailable(true);
-    ui_->StringGrid1->SetMarkedCells(result.M + 1, analysis_->Optimum.DecidingRows);
+    ui_->StringGrid1->SetMarkedCells(result_->M + 1, analysis_->Optimum.DecidingRows);
+    if (inspected_) InspectStrategy(*inspected_);
 }
 
 void Tmodel::MarkSolutionStale(const std::string& note)
 {
-    if (analysis_) panel_->ShowStale(note);
+    if (!analysis_) return;
+    solutionCurrent_ = false;
+    panel_->ShowStale(note);
+    panel_->SetAnswerAvailable(false);
+    ui_->StringGrid1->ClearMarkedCells();
+    ui_->StringGrid1->ClearSecondOutline();
 }
 
 void Tmodel::InspectStrategy(std::uint64_t number)
@@ -233,8 +256,10 @@ void Tmodel::InspectStrategy(std::uint64_t number)
                                gms::CompareRowsHeader(inspected, analysis_->Optimum),
                                gms::CompareRows(inspected, analysis_->Optimum, decimalSeparator_),
                                gms::CompareRowsNote());
-        // The optimum's own columns carry the red outline already.
-        if (number == analysis_->Optimum.Number) grid->ClearSecondOutline();
+        inspected_ = number;
+        // The optimum's own columns carry the red outline already; an
+        // outdated solution marks nothing in the table.
+        if (number == analysis_->Optimum.Number || !solutionCurrent_) grid->ClearSecondOutline();
         else grid->SetSecondOutline(inspected.Columns, static_cast<int>(inspected.RowValues.size()));
     } catch (const gms::ModelError& error) {
         // Nothing to inspect on (the strategies were built again): the panel says why.
@@ -269,7 +294,7 @@ void Tmodel::InspectFieldText(const QString& text)
 
 void Tmodel::ShowAnswer()
 {
-    if (!result_ || result_->Columns.empty()) return;
+    if (!result_ || result_->Columns.empty() || !solutionCurrent_) return;
     StringGrid* grid = ui_->StringGrid1;
     const QModelIndex corner = tableModel_->index(result_->N, result_->M);
     const QModelIndex firstColumn = tableModel_->index(result_->N, result_->Columns.front() - 1);

@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,7 +63,12 @@ private:
 
     // The latest computation explained in the panel, its deciding rows marked in the grid.
     void ShowSolution(const gms::TExampleResult& result);
-    // The panel keeps its solution but says it is out of date.
+    // After any change of the table: the solution is current again when the
+    // table is back to the one it was computed on (an undo), otherwise out of date.
+    void FollowTableChange();
+    // The panel's solution holds: no note, the deciding rows marked, the answer button on.
+    void MarkSolutionCurrent();
+    // The panel keeps its solution but says it is out of date; its marks leave the table.
     void MarkSolutionStale(const std::string& note);
     // A strategy of the latest computation beside the optimum, its columns outlined.
     void InspectStrategy(std::uint64_t number);
@@ -82,4 +88,8 @@ private:
     SolutionPanel* panel_ = nullptr;
     std::optional<gms::TExampleResult> result_;     // of the latest computation in this window
     std::optional<gms::TSolutionAnalysis> analysis_;
+    // The table as the latest computation left it; none once the strategies are built again.
+    std::optional<gms::TVariableTable> computedTable_;
+    bool solutionCurrent_ = false;
+    std::optional<std::uint64_t> inspected_; // the strategy inspected last
 };

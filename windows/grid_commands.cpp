@@ -293,6 +293,7 @@ void GridCommands::OpenTable()
     // As after forming: the grid in editing mode, from column 1.
     grid_->SetEditingMode(true);
     grid_->ScrollToFirstColumn();
+    emit TableFormed();
 }
 
 void GridCommands::Undo() { Step(&gms::TTableHistory::Undo); }
@@ -301,14 +302,17 @@ void GridCommands::Redo() { Step(&gms::TTableHistory::Redo); }
 
 void GridCommands::Step(bool (gms::TTableHistory::*step)(gms::TVariableTable&, gms::TTableFrame&))
 {
+    bool formed = false;
     WithEditorClosed([&] {
         const gms::TTableFrame was = Frame();
         gms::TTableFrame frame = was;
         if (!table_->Apply([&](gms::TVariableTable& table) { return (history_.*step)(table, frame); })) return;
         // The fields change only with a step of forming or opening.
-        if (frame != was) SetFrame(frame);
+        formed = frame != was;
+        if (formed) SetFrame(frame);
     });
     UpdateActions();
+    if (formed) emit TableFormed();
 }
 
 bool GridCommands::GridTakesEditorKey(const QKeyEvent& key) const

@@ -237,6 +237,79 @@ private slots:
         }
     }
 
+    // One rule: the red outline stays until the next computation or a newly
+    // formed table; the panel's marks in the table (the deciding rows, the
+    // inspected strategy's columns) and its answer button follow its
+    // out-of-date note, which goes again when an undo brings the computed table back.
+    void theMarksFollowTheSolutionBothWays()
+    {
+        RunWorkedExample(window_.get());
+        const std::vector<int> outlined = Grid()->OutlinedColumns();
+        const QModelIndex deciding = Grid()->model()->index(2, 5); // X3's result
+        QPushButton* answer = Control<QPushButton>(Panel(), "ShowAnswerButton");
+        List()->setCurrentIndex(List()->model()->index(9, 0)); // Y4 Y5 inspected
+        const std::vector<int> inspected{4, 5};
+        auto current = [&] {
+            return !StaleShown() && answer->isEnabled() && Grid()->IsMarked(deciding)
+                && Grid()->SecondOutlinedColumns() == inspected && Grid()->OutlinedColumns() == outlined;
+        };
+        auto outOfDate = [&] {
+            return StaleShown() && !answer->isEnabled() && !Grid()->IsMarked(deciding)
+                && Grid()->SecondOutlinedColumns().empty() && Grid()->OutlinedColumns() == outlined;
+        };
+        QVERIFY(current());
+
+        // A cell typed over, then the typing undone (Ctrl+Z) and done again (Ctrl+Y).
+        Grid()->setFocus(Qt::TabFocusReason);
+        Grid()->setCurrentIndex(Grid()->model()->index(0, 0));
+        QTest::keyClicks(Grid(), QStringLiteral("5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(Cell(1, 1), QStringLiteral("5"));
+        QVERIFY(outOfDate());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Cell(1, 1), QStringLiteral("0"));
+        QVERIFY(current());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(outOfDate());
+
+        // The same cell typed back to its computed text: current again without an undo.
+        Grid()->setCurrentIndex(Grid()->model()->index(0, 0));
+        QTest::keyClicks(Grid(), QStringLiteral("0"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(current());
+
+        // The automatic fill and its undo.
+        Click(window_.get(), "Button8");
+        QVERIFY(outOfDate());
+        QTest::keyClick(Grid(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(current());
+
+        // Strategies built again: out of date for good, whatever the table does.
+        Click(window_.get(), "Button4");
+        QVERIFY(outOfDate());
+        QCOMPARE(Label("StaleLabel"), QString::fromStdString(gms::StrategiesRebuiltText()));
+        QTest::keyClick(Grid(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Label("StaleLabel"), QString::fromStdString(gms::StrategiesRebuiltText()));
+        QVERIFY(!answer->isEnabled());
+
+        // A computation marks afresh; a newly formed table takes the outline away, and so does the undo of forming,
+        // even where it brings the computed table back (the panel's solution holds again).
+        Click(window_.get(), "Button2");
+        QVERIFY(!StaleShown());
+        QVERIFY(!Grid()->OutlinedColumns().empty());
+        Click(window_.get(), "Button1");
+        QVERIFY(Grid()->OutlinedColumns().empty());
+        QVERIFY(StaleShown());
+        Click(window_.get(), "Button2"); // computed on the "-" cells of the new table
+        QVERIFY(!Grid()->OutlinedColumns().empty());
+        SetSizes(window_.get(), QStringLiteral("4"), QStringLiteral("4"));
+        Click(window_.get(), "Button1");
+        QTest::keyClick(Grid(), Qt::Key_Z, Qt::ControlModifier); // back to the 5 x 5 table, computed
+        QCOMPARE(window_->Table().ColumnCount(), 7);
+        QVERIFY(Grid()->OutlinedColumns().empty());
+        QVERIFY(!StaleShown());
+    }
+
     void bringsTheAnswerIntoView_data()
     {
         QTest::addColumn<int>("k");

@@ -132,7 +132,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
         QCOMPARE(RedPixels(), red);
 
-        Click(window_.get(), "Button8"); // filling again removes them
+        Click(window_.get(), "Button8"); // filling again keeps them: they go with a newly formed table
+        QCOMPARE(RedPixels(), red);
+        Click(window_.get(), "Button1");
         QVERIFY(RedPixels().isEmpty());
     }
 
