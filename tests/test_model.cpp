@@ -1,5 +1,6 @@
 // The table, the automatic fill and the strategy list.
 #include "auto_fill.h"
+#include "model_error.h"
 #include "model_state.h"
 #include "number_text.h"
 #include "strategies.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace gms;
@@ -118,6 +120,35 @@ TEST(ReadValues, ReadsDashesAsNoLinkAndStopsAtTheFirstBadCell)
         table.SetCell(2, 1, bad);
         EXPECT_EQ(ErrorOf([&] { (void)ReadValues(table, state, ","); }),
                   std::string("'") + bad + "' is not a valid floating point value");
+    }
+}
+
+TEST(ReadValues, NamesTheFirstBadCellColumnByColumn)
+{
+    TVariableTable table;
+    TModelState state;
+    FormTable(table, state, "4", "3");
+    struct Case {
+        std::vector<std::pair<int, int>> bad; // cells holding "x"
+        int column, row;                      // the cell named
+    };
+    const Case cases[] = {
+        {{{1, 1}}, 1, 1},
+        {{{3, 4}}, 3, 4},
+        {{{2, 4}, {3, 1}}, 2, 4}, // column 2 is read before column 3
+        {{{2, 3}, {2, 2}}, 2, 2}, // and each column from the top
+    };
+    for (const Case& c : cases) {
+        TVariableTable filled = table;
+        for (const auto& [column, row] : c.bad) filled.SetCell(column, row, "x");
+        try {
+            (void)ReadValues(filled, state, ",");
+            ADD_FAILURE() << "no failure for the cell " << c.column << "," << c.row;
+        } catch (const CellError& error) {
+            EXPECT_EQ(error.Column(), c.column);
+            EXPECT_EQ(error.Row(), c.row);
+            EXPECT_EQ(error.Message(), "'x' is not a valid floating point value");
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "evaluation.h"
 #include "solution_panel.h"
 #include "ilp_window.h"
+#include "model_error.h"
 #include "strategy_list_model.h"
 #include "string_grid.h"
 #include "training_layout.h"
@@ -169,13 +170,30 @@ void Tmodel::Button4Click()
 void Tmodel::Button2Click()
 {
     // An open editor's text is the cell's text already; the evaluation reads it.
+    std::optional<std::pair<int, int>> refused; // the cell whose text is no number
     if (auto result = RunOnTable([&](gms::TVariableTable& table) {
-            return gms::EvaluateExample(table, state_, decimalSeparator_);
+            try {
+                return gms::EvaluateExample(table, state_, decimalSeparator_);
+            } catch (const gms::CellError& error) {
+                refused.emplace(error.Column(), error.Row());
+                throw;
+            }
         })) {
         ShowSolution(*result);
         MarkResult(*result);
         InspectStrategy(result->B);
+    } else if (refused) {
+        ShowRefusedCell(refused->first, refused->second);
     }
+}
+
+void Tmodel::ShowRefusedCell(int column, int row)
+{
+    StringGrid* grid = ui_->StringGrid1;
+    const QModelIndex cell = tableModel_->index(row - 1, column - 1);
+    if (!cell.isValid()) return;
+    grid->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+    grid->scrollTo(cell, QAbstractItemView::EnsureVisible);
 }
 
 void Tmodel::MarkResult(const gms::TExampleResult& result)

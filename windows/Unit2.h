@@ -58,6 +58,8 @@ private:
     // runner: its result, or nothing when the error box showed.
     template <typename Operation>
     auto RunOnTable(Operation&& operation);
+    // The cell the computation refused becomes the current cell, scrolled into view.
+    void ShowRefusedCell(int column, int row);
     // Marks the optimum in the list and the grid.
     void MarkResult(const gms::TExampleResult& result);
 

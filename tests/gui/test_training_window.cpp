@@ -184,6 +184,36 @@ private slots:
         QVERIFY(RedPixels().isEmpty());
     }
 
+    // The cell the computation refuses becomes the current cell and is scrolled into view.
+    void theRefusedCellBecomesCurrentAndVisible_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("row");
+        QTest::newRow("beyond the view") << 18 << 17;
+        QTest::newRow("the first cell, the view scrolled away") << 1 << 1;
+    }
+
+    void theRefusedCellBecomesCurrentAndVisible()
+    {
+        QFETCH(int, column);
+        QFETCH(int, row);
+        SetSizes(window_.get(), QStringLiteral("20"), QStringLiteral("20"));
+        Click(window_.get(), "Button1");
+        Click(window_.get(), "Button8");
+        SetSpin(window_.get(), QStringLiteral("2"));
+        Click(window_.get(), "Button4");
+        Grid()->scrollTo(Grid()->model()->index(19, 19));
+        // A later cell is no number either: the first one read is named.
+        Grid()->model()->setData(Grid()->model()->index(19, 19), QStringLiteral("z"));
+        Grid()->model()->setData(Grid()->model()->index(row - 1, column - 1), QStringLiteral("1.5"));
+        const SeenBox box = WithErrorBox([&] { Click(window_.get(), "Button2"); });
+        QCOMPARE(box.text, QStringLiteral("'1.5' is not a valid floating point value."));
+        const QModelIndex refused = Grid()->model()->index(row - 1, column - 1);
+        QCOMPARE(Grid()->currentIndex(), refused);
+        QCOMPARE(Grid()->selectionModel()->selectedIndexes(), QModelIndexList{refused});
+        QVERIFY(Grid()->viewport()->rect().contains(Grid()->visualRect(refused)));
+    }
+
     void integerFailuresNameTheTextAsTyped_data()
     {
         QTest::addColumn<QString>("x");
