@@ -6,6 +6,7 @@
 #include "Unit5.h"
 #include "app_look.h"
 #include "menu_style.h"
+#include "window_placement.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -214,7 +215,10 @@ void TForm1::N6Click()
 
 void TForm1::N3Click()
 {
-    if (!about_) about_ = new Tabout(this);
+    if (!about_) {
+        about_ = new Tabout(this);
+        KeepWithinScreen(about_); // at its designed place wherever that fits
+    }
     about_->show();
     about_->raise();
     about_->activateWindow();
@@ -273,7 +277,7 @@ void TForm1::ShowInDocumentWindow(const QString& path)
     TDocumentViewer* viewer = viewer_;
     if (!viewer) {
         viewer = new TDocumentViewer(this);
-        viewer->move(geometry().center() - viewer->rect().center()); // over the frame, not in a corner
+        PlaceCentredOn(viewer, this); // over the frame, not in a corner
         viewer_ = viewer;
     }
     viewer->ShowFile(path);

@@ -96,6 +96,7 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     layout_->SetSideColumn(panel_, 400);
     // The panel's solution holds while the table is the one it was computed on.
     connect(tableModel_, &VariableTableModel::TableChanged, this, &Tmodel::FollowTableChange);
+    connect(tableModel_, &VariableTableModel::TableChanged, this, &Tmodel::UpdateIlpWindow);
     connect(ui_->ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this, &Tmodel::InspectListLine);
     connect(panel_, &SolutionPanel::InspectRequested, this, &Tmodel::InspectFieldText);
     connect(panel_, &SolutionPanel::ShowAnswerRequested, this, &Tmodel::ShowAnswer);
@@ -109,8 +110,7 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     connect(ui_->Button6, &QPushButton::clicked, this, &Tmodel::Button6Click);
     connect(ui_->Button4, &QPushButton::clicked, this, &Tmodel::Button4Click);
     connect(ui_->Button2, &QPushButton::clicked, this, &Tmodel::Button2Click);
-    connect(ui_->IlpButton, &QPushButton::clicked, this,
-            [this] { IlpWindow::Open(this, Table(), state_, decimalSeparator_); });
+    connect(ui_->IlpButton, &QPushButton::clicked, this, &Tmodel::OpenIlpWindow);
 
     ReadDecimalSeparator();
     setFocusProxy(nullptr);
@@ -165,6 +165,7 @@ void Tmodel::Button4Click()
     // The numbers of the latest computation are gone with its strategies: it is out of date for good.
     computedTable_.reset();
     MarkSolutionStale(gms::StrategiesRebuiltText());
+    UpdateIlpWindow();
 }
 
 void Tmodel::Button2Click()
@@ -324,6 +325,41 @@ void Tmodel::ShowAnswer()
                    - header->sectionPosition(firstColumn.column());
     if (span <= grid->viewport()->width()) grid->scrollTo(firstColumn, QAbstractItemView::EnsureVisible);
     grid->scrollTo(corner, QAbstractItemView::EnsureVisible);
+}
+
+void Tmodel::OpenIlpWindow()
+{
+    // One window per training window: pressing the button again brings it to the front.
+    if (IlpWindow* open = ilp_.data()) {
+        open->showNormal();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    IlpWindow* opened = IlpWindow::Open(this, Table(), state_, decimalSeparator_);
+    if (!opened) return;
+    ilp_ = opened;
+    ilpSource_ = {Table(), state_.Strategies.M(), state_.Strategies.K()};
+    connect(opened, &IlpWindow::RebuildRequested, this, &Tmodel::RebuildIlpModel);
+}
+
+void Tmodel::RebuildIlpModel()
+{
+    IlpWindow* ilp = ilp_.data();
+    if (!ilp || ilp->Solving()) return;
+    auto exact = RunModelOperation(ilp, [&] { return gms::ilp::PrepareIlpCase(Table(), state_, decimalSeparator_); });
+    if (!exact || !ilp_) return;
+    ilp->Rebuild(std::move(*exact));
+    ilpSource_ = {Table(), state_.Strategies.M(), state_.Strategies.K()};
+}
+
+void Tmodel::UpdateIlpWindow()
+{
+    IlpWindow* ilp = ilp_.data();
+    if (!ilp || !ilpSource_) return;
+    const bool same = ilpSource_->M == state_.Strategies.M() && ilpSource_->K == state_.Strategies.K()
+                   && gms::SameCells(Table(), ilpSource_->Table);
+    ilp->ShowTableChanged(!same);
 }
 
 void Tmodel::closeEvent(QCloseEvent* event)

@@ -8,6 +8,7 @@
 #include "solution_analysis.h"
 #include "variable_table.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -20,6 +21,7 @@ class model;
 }
 
 class GridCommands;
+class IlpWindow;
 class SolutionPanel;
 class StrategyListModel;
 class TrainingLayout;
@@ -79,6 +81,13 @@ private:
     // Scrolls the grid to the result cell and the optimal columns.
     void ShowAnswer();
 
+    // "Модель ЦЛП…": the window of the table's integer program, one per training window.
+    void OpenIlpWindow();
+    // Its model built again from the table as it is now.
+    void RebuildIlpModel();
+    // It says whether the table is still the one its model was built from.
+    void UpdateIlpWindow();
+
     std::unique_ptr<Ui::model> ui_;
     gms::TModelState& state_;
     gms::RandomState& random_;
@@ -94,4 +103,12 @@ private:
     std::optional<gms::TVariableTable> computedTable_;
     bool solutionCurrent_ = false;
     std::optional<std::uint64_t> inspected_; // the strategy inspected last
+    QPointer<IlpWindow> ilp_;
+    // What the integer program's window was built from.
+    struct IlpSource {
+        gms::TVariableTable Table;
+        int M = 0;
+        int K = 0;
+    };
+    std::optional<IlpSource> ilpSource_;
 };
