@@ -111,6 +111,13 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     connect(ui_->Button4, &QPushButton::clicked, this, &Tmodel::Button4Click);
     connect(ui_->Button2, &QPushButton::clicked, this, &Tmodel::Button2Click);
     connect(ui_->IlpButton, &QPushButton::clicked, this, &Tmodel::OpenIlpWindow);
+    // Where the window is too narrow for the panel, a button in step 4 brings it into view.
+    connect(ui_->PanelButton, &QPushButton::clicked, this, &Tmodel::ShowPanel);
+    for (QScrollBar* bar : {layout_->horizontalScrollBar(), layout_->verticalScrollBar()}) {
+        connect(bar, &QScrollBar::valueChanged, this, &Tmodel::UpdatePanelButton);
+        connect(bar, &QScrollBar::rangeChanged, this, &Tmodel::UpdatePanelButton);
+    }
+    UpdatePanelButton();
 
     ReadDecimalSeparator();
     setFocusProxy(nullptr);
@@ -325,6 +332,24 @@ void Tmodel::ShowAnswer()
                    - header->sectionPosition(firstColumn.column());
     if (span <= grid->viewport()->width()) grid->scrollTo(firstColumn, QAbstractItemView::EnsureVisible);
     grid->scrollTo(corner, QAbstractItemView::EnsureVisible);
+}
+
+void Tmodel::ShowPanel()
+{
+    layout_->ensureWidgetVisible(panel_, 0, 0);
+    // The focus to the panel's first control that takes it.
+    for (QWidget* w = panel_->nextInFocusChain(); w != panel_ && panel_->isAncestorOf(w); w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
+}
+
+void Tmodel::UpdatePanelButton()
+{
+    const QWidget* view = layout_->viewport();
+    const QRect shown(panel_->mapTo(view, QPoint(0, 0)), panel_->size());
+    ui_->PanelButton->setVisible(!view->rect().contains(shown));
 }
 
 void Tmodel::OpenIlpWindow()

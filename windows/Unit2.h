@@ -81,6 +81,11 @@ private:
     // Scrolls the grid to the result cell and the optimal columns.
     void ShowAnswer();
 
+    // The solution panel scrolled into view and focused ("Разбор →").
+    void ShowPanel();
+    // The button is shown while the panel is not wholly in view.
+    void UpdatePanelButton();
+
     // "Модель ЦЛП…": the window of the table's integer program, one per training window.
     void OpenIlpWindow();
     // Its model built again from the table as it is now.

@@ -310,6 +310,36 @@ private slots:
         QVERIFY(!StaleShown());
     }
 
+    // At the designed size the panel lies beyond the window's right edge: a
+    // button in step 4 brings it into view; where it is in view, the button goes.
+    void aButtonInStepFourReachesThePanel()
+    {
+        window_->resize(TrainingLayout::DesignedSize);
+        QApplication::processEvents();
+        QVERIFY(window_->isActiveWindow() || ActivateWindow());
+        auto* layout = window_->Layout();
+        const auto panelInView = [&] {
+            const QRect shown(Panel()->mapTo(layout->viewport(), QPoint(0, 0)), Panel()->size());
+            return layout->viewport()->rect().contains(shown);
+        };
+        auto* button = Control<QPushButton>(window_.get(), "PanelButton");
+        QCOMPARE(button->parentWidget()->objectName(), QStringLiteral("GroupBox4"));
+        QCOMPARE(button->geometry(), QRect(344, 24, 81, 25));
+        RunWorkedExample(window_.get());
+        QVERIFY(!panelInView());
+        QVERIFY(button->isVisible());
+        Click(window_.get(), "PanelButton");
+        QVERIFY(panelInView());
+        QVERIFY(Panel()->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("ShowAnswerButton"));
+        QVERIFY(!button->isVisible());
+
+        window_->resize(1400, 700);
+        QApplication::processEvents();
+        QVERIFY(panelInView());
+        QVERIFY(!button->isVisible());
+    }
+
     void bringsTheAnswerIntoView_data()
     {
         QTest::addColumn<int>("k");
