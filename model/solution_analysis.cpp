@@ -418,9 +418,12 @@ std::string DecidingRowsSentence(const TStrategyInspection& inspection, std::str
     return "Результат определяют строки " + RowNames(inspection.DecidingRows) + ": в каждой F(X,y) = " + value + ".";
 }
 
+// A count or a strategy's number as the panel writes it: "26 693 103".
+std::string Grouped(std::uint64_t number) { return GroupDigits(std::to_string(number)); }
+
 std::string StrategyHeading(const TStrategyInspection& inspection)
 {
-    return "№ " + std::to_string(inspection.Number) + " — " + (inspection.Columns.size() == 1 ? "столбец " : "столбцы ")
+    return "№ " + Grouped(inspection.Number) + " — " + (inspection.Columns.size() == 1 ? "столбец " : "столбцы ")
          + ColumnNames(inspection.Columns);
 }
 
@@ -630,28 +633,51 @@ std::string SolutionText(const TSolutionAnalysis& analysis, std::string_view dec
           + " — наибольшее по строкам из наименьших значений в выбранных столбцах.\n";
     text += DecidingRowsSentence(optimum, decimalSeparator) + "\n";
 
-    const std::string total = std::to_string(analysis.StrategyCount);
+    const std::string total = Grouped(analysis.StrategyCount);
     if (ties.Exact && ties.Count <= 1) {
         text += "Стратегий с результатом " + value + ": 1 из " + total + " — других с таким результатом нет.";
         return text;
     }
-    text += "Стратегий с результатом " + value + ": " + (ties.Exact ? "" : "не менее ") + std::to_string(ties.Count)
+    text += "Стратегий с результатом " + value + ": " + (ties.Exact ? "" : "не менее ") + Grouped(ties.Count)
           + " из " + total;
     text += ties.Exact ? "." : " (поиск остановлен, точное число не найдено).";
     text += " Из равных выбрана стратегия с наименьшим номером.\n";
+    // The first few; the full list is TiesListText().
+    const std::size_t shown = std::min(ties.Listed.size(), TiesShownInText);
     text += "Номера: ";
-    for (std::size_t i = 0; i < ties.Listed.size(); ++i) {
+    for (std::size_t i = 0; i < shown; ++i) {
         if (i > 0) text += ", ";
-        text += std::to_string(ties.Listed[i]);
+        text += Grouped(ties.Listed[i]);
     }
     if (ties.Exact) {
-        if (ties.Listed.size() < ties.Count) text += " и ещё " + std::to_string(ties.Count - ties.Listed.size());
+        if (shown < ties.Count) text += " и ещё " + Grouped(ties.Count - shown);
     } else {
         // The count is a lower bound: beyond the listed there may be more.
-        text += ties.Listed.size() < ties.Count ? " и другие" : " и, возможно, другие";
+        text += shown < ties.Count ? " и другие" : " и, возможно, другие";
     }
     text += ".";
     return text;
+}
+
+std::string TiesListText(const TSolutionAnalysis& analysis, const TStrategyList& strategies)
+{
+    const TTies& ties = analysis.Ties;
+    std::string text;
+    for (const std::uint64_t number : ties.Listed) {
+        text += "№ " + Grouped(number) + " — " + ColumnNames(strategies.Strategy(number));
+        if (number == analysis.Optimum.Number) text += " (выбрана)";
+        text += "\n";
+    }
+    if (ties.Listed.size() < ties.Count || !ties.Exact)
+        text += "Список ограничен первыми " + Grouped(ties.Listed.size()) + " стратегиями по номеру.\n";
+    return text;
+}
+
+std::string OutOfListText(std::uint64_t number, std::uint64_t listedLines)
+{
+    if (listedLines == 0) return "Оптимальная стратегия № " + Grouped(number) + ": список стратегий пуст, строка не выделена.";
+    return "Оптимальная стратегия: номер " + Grouped(number) + " — за пределами списка из " + Grouped(listedLines) + " "
+         + CountWord(listedLines, "строки", "строк", "строк") + ", строка не выделена.";
 }
 
 std::string InspectionText(const TStrategyInspection& inspected, const TSolutionAnalysis& analysis,

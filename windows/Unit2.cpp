@@ -239,7 +239,12 @@ void Tmodel::ShowSolution(const gms::TExampleResult& result)
     if (!analysis_) return;
     computedTable_ = Table();
     inspected_.reset();
-    panel_->ShowText(gms::SolutionText(*analysis_, decimalSeparator_));
+    std::string text = gms::SolutionText(*analysis_, decimalSeparator_);
+    // As the list marks it: no line when the list has none for the optimum.
+    const auto lines = static_cast<std::uint64_t>(listModel_->rowCount());
+    if (result.B > lines) text += "\n" + gms::OutOfListText(result.B, lines);
+    panel_->ShowText(text);
+    panel_->ShowTies(analysis_->Ties.Count > 1 || !analysis_->Ties.Exact ? gms::TiesListText(*analysis_, state_.Strategies) : std::string());
     MarkSolutionCurrent();
 }
 

@@ -9,7 +9,9 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListView>
 #include <QTableWidget>
 #include <QTest>
@@ -109,6 +111,41 @@ private slots:
                                 "Стратегий с результатом 7: 4 из 10. Из равных выбрана стратегия с наименьшим "
                                 "номером.\n"
                                 "Номера: 2, 3, 7, 8."));
+        // The full list on demand, in a list that scrolls and whose text can be copied.
+        auto* tiesButton = Control<QPushButton>(Panel(), "TiesButton");
+        auto* ties = Control<QPlainTextEdit>(Panel(), "TiesList");
+        QVERIFY(tiesButton->isVisible());
+        QVERIFY(!ties->isVisible());
+        Click(Panel(), "TiesButton");
+        QVERIFY(ties->isVisible());
+        QCOMPARE(ties->toPlainText(), QStringLiteral("№ 2 — Y1, Y2, Y4 (выбрана)\n№ 3 — Y1, Y2, Y5\n"
+                                                     "№ 7 — Y2, Y3, Y4\n№ 8 — Y2, Y3, Y5\n"));
+        QVERIFY(ties->isReadOnly());
+        ties->selectAll();
+        ties->copy();
+        QCOMPARE(QApplication::clipboard()->text(), ties->toPlainText());
+        QVERIFY(!ties->accessibleName().isEmpty());
+        Click(Panel(), "TiesButton");
+        QVERIFY(!ties->isVisible());
+
+        // One optimum: nothing to list.
+        SetSpin(window_.get(), QStringLiteral("2"));
+        Click(window_.get(), "Button4");
+        Click(window_.get(), "Button2");
+        QVERIFY(!tiesButton->isVisible());
+        QVERIFY(!ties->isVisible());
+    }
+
+    // When the strategy list has no line for the optimum, the panel says why.
+    void saysWhenTheListHasNoLineForTheOptimum()
+    {
+        RunWorkedExample(window_.get());
+        Click(window_.get(), "Button6"); // empties the list; the strategies stay
+        Click(window_.get(), "Button8");
+        Click(window_.get(), "Button2");
+        QVERIFY(!List()->currentIndex().isValid());
+        QVERIFY2(Label("SolutionText").endsWith(QStringLiteral(": список стратегий пуст, строка не выделена.")),
+                 qPrintable(Label("SolutionText")));
     }
 
     void inspectsTheStrategyOfTheListLine()
@@ -179,7 +216,7 @@ private slots:
         QCOMPARE(state_.Strategies.Count(), std::uint64_t{184756});
         Inspect(QStringLiteral("123456"));
         const gms::TStrategy columns = state_.Strategies.Strategy(123456);
-        QVERIFY2(Label("InspectionText").startsWith(QStringLiteral("Стратегия № 123456 — столбцы ")
+        QVERIFY2(Label("InspectionText").startsWith(QStringLiteral("Стратегия № 123\u00A0456 — столбцы ")
                                                     + QString::fromStdString(gms::ColumnNames(columns)) + ".\n"),
                  qPrintable(Label("InspectionText")));
         QCOMPARE(Grid()->SecondOutlinedColumns(), columns);
@@ -188,11 +225,11 @@ private slots:
 
         // Its columns name it as well; a wrong text is refused in the error box.
         Inspect(QString::fromStdString(gms::ColumnNames(state_.Strategies.Strategy(184756))));
-        QVERIFY(Label("InspectionText").startsWith(QStringLiteral("Стратегия № 184756 — ")));
+        QVERIFY(Label("InspectionText").startsWith(QStringLiteral("Стратегия № 184\u00A0756 — ")));
         const SeenBox box = WithErrorBox([&] { Inspect(QStringLiteral("184757")); });
         QVERIFY(box.shown);
         QCOMPARE(box.text, QStringLiteral("Стратегии № 184757 нет: номера стратегий от 1 до 184756."));
-        QVERIFY(Label("InspectionText").startsWith(QStringLiteral("Стратегия № 184756 — ")));
+        QVERIFY(Label("InspectionText").startsWith(QStringLiteral("Стратегия № 184\u00A0756 — ")));
     }
 
     void inspectingBeforeAComputationSaysWhatToDo()
