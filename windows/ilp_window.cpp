@@ -2,11 +2,13 @@
 
 #include "ui_ilp_window.h"
 
+#include "dialog_folder.h"
 #include "error_box.h"
 #include "ilp_report.h"
 #include "number_text.h"
 #include "window_placement.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QSaveFile>
 #include <QThread>
@@ -17,7 +19,7 @@ IlpWindow::SaveDialog& CurrentSaveDialog()
 {
     static IlpWindow::SaveDialog dialog = [](QWidget* parent, const QString& caption, const QString& suggested,
                                              const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+        return QFileDialog::getSaveFileName(parent, caption, QDir(DialogFolder()).filePath(suggested), filter);
     };
     return dialog;
 }
@@ -186,6 +188,7 @@ void IlpWindow::Export(const QString& caption, const QString& suggested, const Q
 {
     const QString path = CurrentSaveDialog()(this, caption, suggested, filter);
     if (path.isEmpty()) return;
+    RememberChosenFile(path);
     QSaveFile file(path);
     const QByteArray bytes = QByteArray::fromStdString(text);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

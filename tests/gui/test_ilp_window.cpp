@@ -1,6 +1,8 @@
 // The window of the integer program driven through its controls.
 #include "Unit2.h"
 #include "auto_fill.h"
+#include "dialog_folder.h"
+#include "grid_commands.h"
 #include "error_box.h"
 #include "ilp_model.h"
 #include "ilp_window.h"
@@ -11,7 +13,11 @@
 #include "gui_helpers.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -80,6 +86,33 @@ private slots:
         IlpWindow::SetSaveDialog([](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
         for (QWidget* top : QApplication::topLevelWidgets())
             if (qobject_cast<IlpWindow*>(top)) delete top;
+    }
+
+    // File dialogs open in the documents folder, then in the folder of the file chosen last,
+    // whichever dialog chose it (tables and models alike).
+    void fileDialogsStartInTheDocumentsFolderAndRememberTheLast()
+    {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(DialogFolder(), QFileInfo(documents).isDir() ? documents : QDir::homePath());
+
+        QTemporaryDir models;
+        WorkedExample(2);
+        const std::unique_ptr<IlpWindow> window(IlpWindow::Open(nullptr, table_, state_, ","));
+        IlpWindow::SetSaveDialog([&](QWidget*, const QString&, const QString&, const QString&) {
+            return QDir(models.path()).filePath(QStringLiteral("m.lp"));
+        });
+        Click(window.get(), "IlpExportLpButton");
+        QCOMPARE(DialogFolder(), models.path());
+
+        QTemporaryDir tables;
+        gms::TModelState state;
+        gms::RandomState random;
+        Tmodel training(state, random);
+        GridCommands::SetFileDialog([&](QWidget*, bool) { return QDir(tables.path()).filePath(QStringLiteral("t.csv")); });
+        Control<QAction>(&training, "SaveTable")->trigger();
+        GridCommands::SetFileDialog({});
+        QVERIFY(QFileInfo::exists(QDir(tables.path()).filePath(QStringLiteral("t.csv"))));
+        QCOMPARE(DialogFolder(), tables.path());
     }
 
     void modelTextOfTheWorkedExample()
