@@ -20,6 +20,21 @@ private:
     std::string message_;
 };
 
+// A failure caused by the text of one cell of the table, which it names
+// (table column and row, value cells from 1): the window can show the student
+// which cell it is.
+class CellError : public ModelError {
+public:
+    CellError(const std::string& message, int column, int row) : ModelError(message), column_(column), row_(row) {}
+
+    [[nodiscard]] int Column() const noexcept { return column_; }
+    [[nodiscard]] int Row() const noexcept { return row_; }
+
+private:
+    int column_;
+    int row_;
+};
+
 // The text of the error box: the message with a full stop appended when its
 // last character sorts after the full stop (a letter, a digit, any non-ASCII
 // character).

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <stdexcept>
 #include <system_error>
 
 #if defined(__GLIBC__)
@@ -274,6 +275,24 @@ std::string FormatNumber(long double value, std::string_view decimalSeparator)
     if (exponent < 0) out += '-';
     out += std::to_string(exponent < 0 ? -exponent : exponent);
     return out;
+}
+
+std::string GroupDigits(std::string_view digits)
+{
+    const std::string_view sign = digits.substr(0, digits.starts_with('-') ? 1 : 0);
+    const std::string_view body = digits.substr(sign.size());
+    if (body.empty() || body.find_first_not_of("0123456789") != std::string_view::npos)
+        throw std::invalid_argument("GroupDigits: not a decimal integer");
+    if (body.size() <= 4) return std::string(digits);
+    constexpr std::string_view noBreakSpace = "\u00A0";
+    std::string grouped(sign);
+    const std::size_t head = body.size() % 3 == 0 ? 3 : body.size() % 3;
+    grouped += body.substr(0, head);
+    for (std::size_t i = head; i < body.size(); i += 3) {
+        grouped += noBreakSpace;
+        grouped += body.substr(i, 3);
+    }
+    return grouped;
 }
 
 } // namespace gms

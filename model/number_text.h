@@ -32,4 +32,12 @@ namespace gms {
 // scientific otherwise ("1E-5", "1,5E15", "-2E20").
 [[nodiscard]] std::string FormatNumber(long double value, std::string_view decimalSeparator);
 
+// A whole number's decimal digits ("26693103", a minus sign allowed before
+// them) in groups of three from the right, joined by no-break spaces, as
+// Russian texts write numbers: "26 693 103". Four digits stay together
+// ("1000"). Takes the digits as text so that numbers of any size (a big
+// integer's decimal text) are written alike. Throws std::invalid_argument
+// for a text that is not such a digit string.
+[[nodiscard]] std::string GroupDigits(std::string_view digits);
+
 } // namespace gms

@@ -419,9 +419,12 @@ std::string DecidingRowsSentence(const TStrategyInspection& inspection, std::str
     return "Результат определяют строки " + RowNames(inspection.DecidingRows) + ": в каждой F(X,y) = " + value + ".";
 }
 
+// A count or a strategy's number as the panel writes it: "26 693 103".
+std::string Grouped(const StrategyNumber& number) { return GroupDigits(NumberText(number)); }
+
 std::string StrategyHeading(const TStrategyInspection& inspection)
 {
-    return "№ " + NumberText(inspection.Number) + " — " + (inspection.Columns.size() == 1 ? "столбец " : "столбцы ")
+    return "№ " + Grouped(inspection.Number) + " — " + (inspection.Columns.size() == 1 ? "столбец " : "столбцы ")
          + ColumnNames(inspection.Columns);
 }
 
@@ -677,28 +680,51 @@ std::string SolutionText(const TSolutionAnalysis& analysis, std::string_view dec
           + " — наибольшее по строкам из наименьших значений в выбранных столбцах.\n";
     text += DecidingRowsSentence(optimum, decimalSeparator) + "\n";
 
-    const std::string total = NumberText(analysis.StrategyCount);
+    const std::string total = Grouped(analysis.StrategyCount);
     if (ties.Exact && ties.Count <= 1) {
         text += "Стратегий с результатом " + value + ": 1 из " + total + " — других с таким результатом нет.";
         return text;
     }
-    text += "Стратегий с результатом " + value + ": " + (ties.Exact ? "" : "не менее ") + NumberText(ties.Count)
+    text += "Стратегий с результатом " + value + ": " + (ties.Exact ? "" : "не менее ") + Grouped(ties.Count)
           + " из " + total;
     text += ties.Exact ? "." : " (поиск остановлен, точное число не найдено).";
     text += " Из равных выбрана стратегия с наименьшим номером.\n";
+    // The first few; the full list is TiesListText().
+    const std::size_t shown = std::min(ties.Listed.size(), TiesShownInText);
     text += "Номера: ";
-    for (std::size_t i = 0; i < ties.Listed.size(); ++i) {
+    for (std::size_t i = 0; i < shown; ++i) {
         if (i > 0) text += ", ";
-        text += NumberText(ties.Listed[i]);
+        text += Grouped(ties.Listed[i]);
     }
     if (ties.Exact) {
-        if (ties.Listed.size() < ties.Count) text += " и ещё " + NumberText(ties.Count - ties.Listed.size());
+        if (shown < ties.Count) text += " и ещё " + Grouped(StrategyNumber(ties.Count - shown));
     } else {
         // The count is a lower bound: beyond the listed there may be more.
-        text += ties.Listed.size() < ties.Count ? " и другие" : " и, возможно, другие";
+        text += shown < ties.Count ? " и другие" : " и, возможно, другие";
     }
     text += ".";
     return text;
+}
+
+std::string TiesListText(const TSolutionAnalysis& analysis, const TStrategyList& strategies)
+{
+    const TTies& ties = analysis.Ties;
+    std::string text;
+    for (const StrategyNumber& number : ties.Listed) {
+        text += "№ " + Grouped(number) + " — " + ColumnNames(strategies.Strategy(number));
+        if (number == analysis.Optimum.Number) text += " (выбрана)";
+        text += "\n";
+    }
+    if (ties.Listed.size() < ties.Count || !ties.Exact)
+        text += "Список ограничен первыми " + Grouped(StrategyNumber(ties.Listed.size())) + " стратегиями по номеру.\n";
+    return text;
+}
+
+std::string OutOfListText(const StrategyNumber& number, std::uint64_t listedLines)
+{
+    if (listedLines == 0) return "Оптимальная стратегия № " + Grouped(number) + ": список стратегий пуст, строка не выделена.";
+    return "Оптимальная стратегия: номер " + Grouped(number) + " — за пределами списка из " + Grouped(StrategyNumber(listedLines)) + " "
+         + CountWord(listedLines, "строки", "строк", "строк") + ", строка не выделена.";
 }
 
 std::string InspectionText(const TStrategyInspection& inspected, const TSolutionAnalysis& analysis,

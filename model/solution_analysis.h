@@ -92,6 +92,15 @@ struct TSolutionAnalysis {
 [[nodiscard]] std::string SolutionHintText();
 // The optimal strategy, its result, the deciding rows and the ties.
 [[nodiscard]] std::string SolutionText(const TSolutionAnalysis& analysis, std::string_view decimalSeparator);
+// How many of the tying strategies' numbers the solution text names.
+inline constexpr std::size_t TiesShownInText = 5;
+// Every listed tying strategy, one a line, the chosen one marked:
+// "№ 2 — Y1, Y2, Y4 (выбрана)"; a last line when the list is not all of them.
+[[nodiscard]] std::string TiesListText(const TSolutionAnalysis& analysis, const TStrategyList& strategies);
+// Why the strategy list selects no line for the optimum: the list is empty,
+// or shorter than the optimum's number ("номер 26 693 103 — за пределами
+// списка из 29 999 строк").
+[[nodiscard]] std::string OutOfListText(const StrategyNumber& number, std::uint64_t listedLines);
 // The note shown above the last solution once the table has changed.
 [[nodiscard]] std::string OutOfDateText();
 // The note shown above the last solution once the strategies are built again.

@@ -1,5 +1,6 @@
 #include "variable_table.h"
 
+#include "model_error.h"
 #include "model_state.h"
 #include "number_text.h"
 
@@ -90,7 +91,15 @@ ValueMatrix ReadValues(const TVariableTable& table, const TModelState& state, st
     for (int c = 1; c <= values.Columns(); ++c)
         for (int r = 1; r <= values.Rows(); ++r) {
             const std::string& text = table.Cell(c, r);
-            values.Set(r, c, text == "-" ? NoLinkValue : ParseNumber(text, decimalSeparator));
+            if (text == "-") {
+                values.Set(r, c, NoLinkValue);
+                continue;
+            }
+            try {
+                values.Set(r, c, ParseNumber(text, decimalSeparator));
+            } catch (const ModelError& error) {
+                throw CellError(error.Message(), c, r);
+            }
         }
     return values;
 }
@@ -99,6 +108,15 @@ void ClearTable(TVariableTable& table)
 {
     for (int c = 1; c < table.ColumnCount(); ++c)
         for (int r = 1; r < table.RowCount(); ++r) table.SetCell(c, r, std::string());
+}
+
+bool SameCells(const TVariableTable& a, const TVariableTable& b)
+{
+    if (a.ColumnCount() != b.ColumnCount() || a.RowCount() != b.RowCount()) return false;
+    for (int c = 0; c < a.ColumnCount(); ++c)
+        for (int r = 0; r < a.RowCount(); ++r)
+            if (a.Cell(c, r) != b.Cell(c, r)) return false;
+    return true;
 }
 
 } // namespace gms

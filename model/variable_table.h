@@ -81,11 +81,17 @@ using TValueMatrix = ValueMatrix;
 void FormTable(TVariableTable& table, TModelState& state, std::string_view xText, std::string_view yText);
 
 // The numbers of the value cells 1..M x 1..N (N and M of the model state),
-// "-" read as NoLinkValue; the first cell that is no number throws.
+// "-" read as NoLinkValue; the first cell that is no number (column by
+// column, each from the top) throws a CellError naming it.
 [[nodiscard]] ValueMatrix ReadValues(const TVariableTable& table, const TModelState& state,
                                       std::string_view decimalSeparator);
 
 // "Очистить всё": empties every non-header cell within the counts.
 void ClearTable(TVariableTable& table);
+
+// Whether two tables show the same: the same counts and the same texts in
+// every cell within them, headers included (kept texts beyond the counts do
+// not count).
+[[nodiscard]] bool SameCells(const TVariableTable& a, const TVariableTable& b);
 
 } // namespace gms

@@ -1,5 +1,6 @@
 // The table, the automatic fill and the strategy list.
 #include "auto_fill.h"
+#include "model_error.h"
 #include "model_state.h"
 #include "number_text.h"
 #include "strategies.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace gms;
@@ -121,6 +123,35 @@ TEST(ReadValues, ReadsDashesAsNoLinkAndStopsAtTheFirstBadCell)
     }
 }
 
+TEST(ReadValues, NamesTheFirstBadCellColumnByColumn)
+{
+    TVariableTable table;
+    TModelState state;
+    FormTable(table, state, "4", "3");
+    struct Case {
+        std::vector<std::pair<int, int>> bad; // cells holding "x"
+        int column, row;                      // the cell named
+    };
+    const Case cases[] = {
+        {{{1, 1}}, 1, 1},
+        {{{3, 4}}, 3, 4},
+        {{{2, 4}, {3, 1}}, 2, 4}, // column 2 is read before column 3
+        {{{2, 3}, {2, 2}}, 2, 2}, // and each column from the top
+    };
+    for (const Case& c : cases) {
+        TVariableTable filled = table;
+        for (const auto& [column, row] : c.bad) filled.SetCell(column, row, "x");
+        try {
+            (void)ReadValues(filled, state, ",");
+            ADD_FAILURE() << "no failure for the cell " << c.column << "," << c.row;
+        } catch (const CellError& error) {
+            EXPECT_EQ(error.Column(), c.column);
+            EXPECT_EQ(error.Row(), c.row);
+            EXPECT_EQ(error.Message(), "'x' is not a valid floating point value");
+        }
+    }
+}
+
 TEST(ClearTable, EmptiesValueCellsAndKeepsHeadersAndCounts)
 {
     TVariableTable table;
@@ -140,6 +171,35 @@ TEST(ClearTable, EmptiesValueCellsAndKeepsHeadersAndCounts)
     EXPECT_EQ(table.Cell(1, 1), "");
     EXPECT_EQ(table.Cell(9, 9), "kept");
     EXPECT_EQ(table.ColumnCount(), 4);
+}
+
+TEST(SameCells, ComparesCountsAndTheTextsWithinThem)
+{
+    TVariableTable formed;
+    TModelState state;
+    FormTable(formed, state, "3", "2");
+    struct Case {
+        const char* what;
+        void (*change)(TVariableTable&);
+        bool same;
+    };
+    const Case cases[] = {
+        {"a copy", [](TVariableTable&) {}, true},
+        {"a value cell", [](TVariableTable& t) { t.SetCell(2, 3, "7"); }, false},
+        {"the last value cell", [](TVariableTable& t) { t.SetCell(2, 3, "-0"); }, false},
+        {"a header", [](TVariableTable& t) { t.SetCell(1, 0, "Y1"); }, false},
+        {"the corner", [](TVariableTable& t) { t.SetCell(0, 0, ""); }, false},
+        {"one more column", [](TVariableTable& t) { t.SetColumnCount(t.ColumnCount() + 1); }, false},
+        {"one row fewer", [](TVariableTable& t) { t.SetRowCount(t.RowCount() - 1); }, false},
+        {"a kept text beyond the counts", [](TVariableTable& t) { t.SetCell(8, 8, "kept"); }, true},
+        {"a cell written back as it was", [](TVariableTable& t) { t.SetCell(1, 1, "x"); t.SetCell(1, 1, "-"); }, true},
+    };
+    for (const Case& c : cases) {
+        TVariableTable changed = formed;
+        c.change(changed);
+        EXPECT_EQ(SameCells(formed, changed), c.same) << c.what;
+        EXPECT_EQ(SameCells(changed, formed), c.same) << c.what;
+    }
 }
 
 TEST(RandomBelow, GivesTheProgramsSequence)

@@ -8,8 +8,10 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 using namespace gms;
@@ -189,3 +191,24 @@ TEST(MessageForErrorBox, AppendsAFullStopAfterLettersDigitsAndCyrillic)
 }
 
 } // namespace
+
+TEST(GroupDigits, GroupsThreesFromTheRightBeyondFourDigits)
+{
+    const std::string s = "\u00A0"; // no-break space
+    const std::pair<const char*, std::string> cases[] = {
+        {"0", "0"},
+        {"7", "7"},
+        {"1000", "1000"},
+        {"-1000", "-1000"},
+        {"10000", "10" + s + "000"},
+        {"29999", "29" + s + "999"},
+        {"100000", "100" + s + "000"},
+        {"26693103", "26" + s + "693" + s + "103"},
+        {"-1234567", "-1" + s + "234" + s + "567"},
+        // Beyond 64 bits: C(1000, 10), as a big integer writes it.
+        {"263409560461970212832400", "263" + s + "409" + s + "560" + s + "461" + s + "970" + s + "212" + s + "832" + s + "400"},
+    };
+    for (const auto& [digits, grouped] : cases) EXPECT_EQ(gms::GroupDigits(digits), grouped) << digits;
+    for (const char* bad : {"", "-", "12a", " 12", "1 000", "+5", "1.5", "--1"})
+        EXPECT_THROW((void)gms::GroupDigits(bad), std::invalid_argument) << bad;
+}

@@ -372,14 +372,12 @@ TEST(SolutionText, ManyTiesFractionsAndSeveralDecidingRows)
     (void)BuildStrategies(state, "3", "12", 3);
     const TExampleResult result = EvaluateExample(table, state, ",");
     const TSolutionAnalysis analysis = AnalyseSolution(state, result.B);
-    std::string numbers;
-    for (int s = 1; s <= 100; ++s) numbers += (s > 1 ? ", " : "") + std::to_string(s);
     EXPECT_EQ(SolutionText(analysis, "."),
               "Оптимальная стратегия № 1 — столбцы Y1, Y2, Y3.\n"
               "Гарантированный результат: 999999999 — наибольшее по строкам из наименьших значений в выбранных столбцах.\n"
               "Результат определяет строка X2: F(X2,y) = 999999999.\n"
               "Стратегий с результатом 999999999: 220 из 220. Из равных выбрана стратегия с наименьшим номером.\n"
-              "Номера: " + numbers + " и ещё 120.");
+              "Номера: 1, 2, 3, 4, 5 и ещё 215.");
     const TStrategyInspection later = InspectStrategy(state, ParseStrategyInput("3 4 5", state.Strategies));
     EXPECT_EQ(InspectionText(later, analysis, "."),
               "Стратегия № 101 — столбцы Y3, Y4, Y5.\n"
@@ -397,6 +395,31 @@ TEST(SolutionText, ManyTiesFractionsAndSeveralDecidingRows)
     EXPECT_TRUE(rows[1].DecidesOptimum);
     EXPECT_TRUE(rows[0].DecidesInspected);
     EXPECT_FALSE(rows[0].DecidesOptimum);
+}
+
+TEST(SolutionText, TheFullListOfTiesNamesTheirColumnsAndMarksTheChosenOne)
+{
+    Example ex(5, 3);
+    const TSolutionAnalysis analysis = AnalyseSolution(ex.state, ex.result.B);
+    // C(5, 3) in number order: 1 = Y1 Y2 Y3, 2 = Y1 Y2 Y4, 3 = Y1 Y2 Y5, ..., 7 = Y2 Y3 Y4, 8 = Y2 Y3 Y5.
+    EXPECT_EQ(TiesListText(analysis, ex.state.Strategies),
+              "№ 2 — Y1, Y2, Y4 (выбрана)\n№ 3 — Y1, Y2, Y5\n№ 7 — Y2, Y3, Y4\n№ 8 — Y2, Y3, Y5\n");
+    TSolutionAnalysis cut = analysis;
+    cut.Ties.Listed.resize(2);
+    EXPECT_EQ(TiesListText(cut, ex.state.Strategies),
+              "№ 2 — Y1, Y2, Y4 (выбрана)\n№ 3 — Y1, Y2, Y5\nСписок ограничен первыми 2 стратегиями по номеру.\n");
+}
+
+TEST(SolutionText, TheOptimumOutOfTheListIsSaidInWords)
+{
+    const std::string nbsp = "\u00A0";
+    EXPECT_EQ(OutOfListText(26693103, 29999), "Оптимальная стратегия: номер 26" + nbsp + "693" + nbsp
+                                                 + "103 — за пределами списка из 29" + nbsp
+                                                 + "999 строк, строка не выделена.");
+    EXPECT_NE(OutOfListText(30, 21).find("из 21 строки,"), std::string::npos);
+    EXPECT_NE(OutOfListText(30, 22).find("из 22 строк,"), std::string::npos);
+    EXPECT_NE(OutOfListText(30, 1).find("из 1 строки,"), std::string::npos);
+    EXPECT_EQ(OutOfListText(6, 0), "Оптимальная стратегия № 6: список стратегий пуст, строка не выделена.");
 }
 
 TEST(SolutionText, ACountBeyondTheBudgetIsALowerBound)

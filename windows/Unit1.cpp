@@ -6,6 +6,7 @@
 #include "Unit5.h"
 #include "app_look.h"
 #include "menu_style.h"
+#include "window_placement.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -15,7 +16,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMdiSubWindow>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSizeGrip>
 #include <QStatusBar>
 #include <QTimer>
@@ -214,7 +217,10 @@ void TForm1::N6Click()
 
 void TForm1::N3Click()
 {
-    if (!about_) about_ = new Tabout(this);
+    if (!about_) {
+        about_ = new Tabout(this);
+        KeepWithinScreen(about_); // at its designed place wherever that fits
+    }
     about_->show();
     about_->raise();
     about_->activateWindow();
@@ -247,23 +253,34 @@ void TForm1::OpenWithDesktop(const QString& fileName, std::function<void()> fail
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()))) failed();
 #else
-    // xdg-open answers whether a handler opened the file. The process object belongs to the
-    // application, so it outlives the window if need be; the handler keeps the program's output
-    // channels, so that a browser started by xdg-open does not lose them when the program ends.
+    // "gio open" or xdg-open answers whether a handler opened the file. gio (GLib's, which
+    // desktops use behind xdg-open too) answers at once; xdg-open, a shell script, tries one
+    // way after another and takes seconds to give up where no browser is installed, so it is
+    // the opener only without gio. The process object belongs to the application, so it
+    // outlives the window if need be; the handler keeps the program's output channels, so that
+    // a browser it starts does not lose them when the program ends. The cursor is busy until
+    // the answer is in and, when the program shows the document itself, it is shown.
     auto* process = new QProcess(QCoreApplication::instance());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     QObject::connect(process, &QProcess::finished, process,
                      [process, failed](int exitCode, QProcess::ExitStatus status) {
                          if (status != QProcess::NormalExit || exitCode != 0) failed();
+                         QGuiApplication::restoreOverrideCursor();
                          process->deleteLater();
                      });
     QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart) return; // a crash is reported by finished()
         failed();
+        QGuiApplication::restoreOverrideCursor();
         process->deleteLater();
     });
-    process->start(QStringLiteral("xdg-open"), {file.absoluteFilePath()});
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (!gio.isEmpty())
+        process->start(gio, {QStringLiteral("open"), file.absoluteFilePath()});
+    else
+        process->start(QStringLiteral("xdg-open"), {file.absoluteFilePath()});
 #endif
 }
 
@@ -273,7 +290,7 @@ void TForm1::ShowInDocumentWindow(const QString& path)
     TDocumentViewer* viewer = viewer_;
     if (!viewer) {
         viewer = new TDocumentViewer(this);
-        viewer->move(geometry().center() - viewer->rect().center()); // over the frame, not in a corner
+        PlaceCentredOn(viewer, this); // over the frame, not in a corner
         viewer_ = viewer;
     }
     viewer->ShowFile(path);

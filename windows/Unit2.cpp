@@ -11,6 +11,7 @@
 #include "evaluation.h"
 #include "solution_panel.h"
 #include "ilp_window.h"
+#include "model_error.h"
 #include "strategy_list_model.h"
 #include "string_grid.h"
 #include "training_layout.h"
@@ -85,10 +86,10 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     // views, are destroyed before them.
     tableModel_ = new VariableTableModel(this);
     ui_->StringGrid1->setModel(tableModel_);
-    // Outlines belong to the table they were computed on.
-    connect(tableModel_, &VariableTableModel::OperationApplied, ui_->StringGrid1, &StringGrid::ClearOutline);
 
     commands_ = new GridCommands(this, ui_->StringGrid1, tableModel_, ui_->Edit1, ui_->Edit2, state_);
+    // The red outline stays until the next computation or a newly formed table.
+    connect(commands_, &GridCommands::TableFormed, ui_->StringGrid1, &StringGrid::ClearOutline);
 
     listModel_ = new StrategyListModel(this);
     ui_->ListBox1->setModel(listModel_);
@@ -99,13 +100,9 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     panel_->ShowInspectionText(gms::InspectPromptText());
     // It stands in a column to the right of the designed controls, anchored to the window's right edge.
     layout_->SetSideColumn(panel_, 400);
-    // Like the red outline, the marks and the answer belong to the table they were computed on.
-    connect(tableModel_, &VariableTableModel::OperationApplied, this, [this] {
-        ui_->StringGrid1->ClearSecondOutline();
-        ui_->StringGrid1->ClearMarkedCells();
-        panel_->SetAnswerAvailable(false);
-    });
-    connect(tableModel_, &VariableTableModel::TableChanged, this, [this] { MarkSolutionStale(gms::OutOfDateText()); });
+    // The panel's solution holds while the table is the one it was computed on.
+    connect(tableModel_, &VariableTableModel::TableChanged, this, &Tmodel::FollowTableChange);
+    connect(tableModel_, &VariableTableModel::TableChanged, this, &Tmodel::UpdateIlpWindow);
     connect(ui_->ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this, &Tmodel::InspectListLine);
     connect(panel_, &SolutionPanel::InspectRequested, this, &Tmodel::InspectFieldText);
     connect(panel_, &SolutionPanel::ShowAnswerRequested, this, &Tmodel::ShowAnswer);
@@ -146,8 +143,14 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     connect(ui_->Button6, &QPushButton::clicked, this, &Tmodel::Button6Click);
     connect(ui_->Button4, &QPushButton::clicked, this, &Tmodel::Button4Click);
     connect(ui_->Button2, &QPushButton::clicked, this, &Tmodel::Button2Click);
-    connect(ui_->IlpButton, &QPushButton::clicked, this,
-            [this] { IlpWindow::Open(this, Table(), state_, decimalSeparator_); });
+    connect(ui_->IlpButton, &QPushButton::clicked, this, &Tmodel::OpenIlpWindow);
+    // Where the window is too narrow for the panel, a button in step 4 brings it into view.
+    connect(ui_->PanelButton, &QPushButton::clicked, this, &Tmodel::ShowPanel);
+    for (QScrollBar* bar : {layout_->horizontalScrollBar(), layout_->verticalScrollBar()}) {
+        connect(bar, &QScrollBar::valueChanged, this, &Tmodel::UpdatePanelButton);
+        connect(bar, &QScrollBar::rangeChanged, this, &Tmodel::UpdatePanelButton);
+    }
+    UpdatePanelButton();
 
     ReadDecimalSeparator();
     setFocusProxy(nullptr);
@@ -175,6 +178,7 @@ void Tmodel::Button1Click()
             return RunOnTable([&](gms::TVariableTable& table) { gms::FormTable(table, state_, x, y); });
         }))
         return;
+    ui_->StringGrid1->ClearOutline();
     ui_->StringGrid1->SetEditingMode(true);
     ui_->StringGrid1->ScrollToFirstColumn();
 }
@@ -198,7 +202,11 @@ void Tmodel::Button4Click()
             state_, ui_->Edit1->text().toStdString(), ui_->Edit2->text().toStdString(), k);
         listModel_->Show(strategies);
     });
-    if (built) MarkSolutionStale(gms::StrategiesRebuiltText());
+    if (!built) return;
+    // The numbers of the latest computation are gone with its strategies: it is out of date for good.
+    computedTable_.reset();
+    MarkSolutionStale(gms::StrategiesRebuiltText());
+    UpdateIlpWindow();
 }
 
 // A search that ends within this time shows its answer at once; a longer one
@@ -209,9 +217,19 @@ void Tmodel::Button2Click()
 {
     if (search_) return;
     // An open editor's text is the cell's text already; the evaluation reads it.
-    auto numbers = RunModelOperation(
-        this, [&] { return gms::PrepareExample(tableModel_->Table(), state_, decimalSeparator_); });
-    if (!numbers) return;
+    std::optional<std::pair<int, int>> refused; // the cell whose text is no number
+    auto numbers = RunModelOperation(this, [&] {
+        try {
+            return gms::PrepareExample(tableModel_->Table(), state_, decimalSeparator_);
+        } catch (const gms::CellError& error) {
+            refused.emplace(error.Column(), error.Row());
+            throw;
+        }
+    });
+    if (!numbers) {
+        if (refused) ShowRefusedCell(refused->first, refused->second);
+        return;
+    }
     search_ = std::make_unique<BackgroundSearch>(std::move(*numbers), state_.Strategies);
     connect(search_.get(), &BackgroundSearch::Ended, this, &Tmodel::FinishSearch);
     search_->Start();
@@ -283,6 +301,15 @@ void Tmodel::FinishSearch()
     if (wasSearching) ui_->Button2->setFocus(Qt::OtherFocusReason);
 }
 
+void Tmodel::ShowRefusedCell(int column, int row)
+{
+    StringGrid* grid = ui_->StringGrid1;
+    const QModelIndex cell = tableModel_->index(row - 1, column - 1);
+    if (!cell.isValid()) return;
+    grid->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+    grid->scrollTo(cell, QAbstractItemView::EnsureVisible);
+}
+
 void Tmodel::MarkResult(const gms::TExampleResult& result)
 {
     // The optimal strategy's line, when the list has it.
@@ -315,15 +342,44 @@ void Tmodel::ShowSolution(const gms::TExampleResult& result, gms::TTies ties)
     if (auto analysis = RunModelOperation(this, [&] { return gms::AnalyseSolution(state_, result.B, std::move(ties)); }))
         analysis_ = std::move(*analysis);
     if (!analysis_) return;
-    panel_->ShowText(gms::SolutionText(*analysis_, decimalSeparator_));
+    computedTable_ = Table();
+    inspected_.reset();
+    std::string text = gms::SolutionText(*analysis_, decimalSeparator_);
+    // As the list marks it: no line when the list has none for the optimum.
+    const auto lines = static_cast<std::uint64_t>(listModel_->rowCount());
+    if (result.B > lines) text += "\n" + gms::OutOfListText(result.B, lines);
+    panel_->ShowText(text);
+    panel_->ShowTies(analysis_->Ties.Count > 1 || !analysis_->Ties.Exact ? gms::TiesListText(*analysis_, state_.Strategies) : std::string());
+    MarkSolutionCurrent();
+}
+
+void Tmodel::FollowTableChange()
+{
+    if (!analysis_) return;
+    if (computedTable_ && gms::SameCells(Table(), *computedTable_))
+        MarkSolutionCurrent();
+    else
+        MarkSolutionStale(computedTable_ ? gms::OutOfDateText() : gms::StrategiesRebuiltText());
+}
+
+void Tmodel::MarkSolutionCurrent()
+{
+    if (!analysis_ || !result_) return;
+    solutionCurrent_ = true;
     panel_->ShowStale({});
     panel_->SetAnswerAvailable(true);
-    ui_->StringGrid1->SetMarkedCells(result.M + 1, analysis_->Optimum.DecidingRows);
+    ui_->StringGrid1->SetMarkedCells(result_->M + 1, analysis_->Optimum.DecidingRows);
+    if (inspected_) InspectStrategy(*inspected_);
 }
 
 void Tmodel::MarkSolutionStale(const std::string& note)
 {
-    if (analysis_) panel_->ShowStale(note);
+    if (!analysis_) return;
+    solutionCurrent_ = false;
+    panel_->ShowStale(note);
+    panel_->SetAnswerAvailable(false);
+    ui_->StringGrid1->ClearMarkedCells();
+    ui_->StringGrid1->ClearSecondOutline();
 }
 
 void Tmodel::InspectStrategy(const gms::StrategyNumber& number)
@@ -336,8 +392,10 @@ void Tmodel::InspectStrategy(const gms::StrategyNumber& number)
                                gms::CompareRowsHeader(inspected, analysis_->Optimum),
                                gms::CompareRows(inspected, analysis_->Optimum, decimalSeparator_),
                                gms::CompareRowsNote());
-        // The optimum's own columns carry the red outline already.
-        if (number == analysis_->Optimum.Number) grid->ClearSecondOutline();
+        inspected_ = number;
+        // The optimum's own columns carry the red outline already; an
+        // outdated solution marks nothing in the table.
+        if (number == analysis_->Optimum.Number || !solutionCurrent_) grid->ClearSecondOutline();
         else grid->SetSecondOutline(inspected.Columns, static_cast<int>(inspected.RowValues.size()));
     } catch (const gms::ModelError& error) {
         // Nothing to inspect on (the strategies were built again): the panel says why.
@@ -371,7 +429,7 @@ void Tmodel::InspectFieldText(const QString& text)
 
 void Tmodel::ShowAnswer()
 {
-    if (!result_ || result_->Columns.empty()) return;
+    if (!result_ || result_->Columns.empty() || !solutionCurrent_) return;
     StringGrid* grid = ui_->StringGrid1;
     const QModelIndex corner = tableModel_->index(result_->N, result_->M);
     const QModelIndex firstColumn = tableModel_->index(result_->N, result_->Columns.front() - 1);
@@ -383,6 +441,59 @@ void Tmodel::ShowAnswer()
                    - header->sectionPosition(firstColumn.column());
     if (span <= grid->viewport()->width()) grid->scrollTo(firstColumn, QAbstractItemView::EnsureVisible);
     grid->scrollTo(corner, QAbstractItemView::EnsureVisible);
+}
+
+void Tmodel::ShowPanel()
+{
+    layout_->ensureWidgetVisible(panel_, 0, 0);
+    // The focus to the panel's first control that takes it.
+    for (QWidget* w = panel_->nextInFocusChain(); w != panel_ && panel_->isAncestorOf(w); w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
+}
+
+void Tmodel::UpdatePanelButton()
+{
+    const QWidget* view = layout_->viewport();
+    const QRect shown(panel_->mapTo(view, QPoint(0, 0)), panel_->size());
+    ui_->PanelButton->setVisible(!view->rect().contains(shown));
+}
+
+void Tmodel::OpenIlpWindow()
+{
+    // One window per training window: pressing the button again brings it to the front.
+    if (IlpWindow* open = ilp_.data()) {
+        open->showNormal();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    IlpWindow* opened = IlpWindow::Open(this, Table(), state_, decimalSeparator_);
+    if (!opened) return;
+    ilp_ = opened;
+    ilpSource_ = {Table(), state_.Strategies.M(), state_.Strategies.K()};
+    connect(opened, &IlpWindow::RebuildRequested, this, &Tmodel::RebuildIlpModel);
+}
+
+void Tmodel::RebuildIlpModel()
+{
+    IlpWindow* ilp = ilp_.data();
+    if (!ilp || ilp->Solving()) return;
+    auto exact = RunModelOperation(ilp, [&] { return gms::ilp::PrepareIlpCase(Table(), state_, decimalSeparator_); });
+    if (!exact || !ilp_) return;
+    ilp->Rebuild(std::move(*exact));
+    ilpSource_ = {Table(), state_.Strategies.M(), state_.Strategies.K()};
+}
+
+void Tmodel::UpdateIlpWindow()
+{
+    IlpWindow* ilp = ilp_.data();
+    if (!ilp || !ilpSource_) return;
+    const bool same = ilpSource_->M == state_.Strategies.M() && ilpSource_->K == state_.Strategies.K()
+                   && gms::SameCells(Table(), ilpSource_->Table);
+    ilp->ShowTableChanged(!same);
 }
 
 void Tmodel::closeEvent(QCloseEvent* event)

@@ -8,8 +8,10 @@
 #include "solution_analysis.h"
 #include "variable_table.h"
 
+#include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +22,7 @@ class model;
 
 class BackgroundSearch;
 class GridCommands;
+class IlpWindow;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -71,12 +74,19 @@ private:
     // The controls wait while a long search runs; its progress shows in step 4.
     void ShowSearching(bool searching);
     void ShowSearchProgress();
+    // The cell the computation refused becomes the current cell, scrolled into view.
+    void ShowRefusedCell(int column, int row);
     // Marks the optimum in the list and the grid.
     void MarkResult(const gms::TExampleResult& result);
 
     // The latest computation explained in the panel, its deciding rows marked in the grid.
     void ShowSolution(const gms::TExampleResult& result, gms::TTies ties);
-    // The panel keeps its solution but says it is out of date.
+    // After any change of the table: the solution is current again when the
+    // table is back to the one it was computed on (an undo), otherwise out of date.
+    void FollowTableChange();
+    // The panel's solution holds: no note, the deciding rows marked, the answer button on.
+    void MarkSolutionCurrent();
+    // The panel keeps its solution but says it is out of date; its marks leave the table.
     void MarkSolutionStale(const std::string& note);
     // A strategy of the latest computation beside the optimum, its columns outlined.
     void InspectStrategy(const gms::StrategyNumber& number);
@@ -84,6 +94,18 @@ private:
     void InspectFieldText(const QString& text);
     // Scrolls the grid to the result cell and the optimal columns.
     void ShowAnswer();
+
+    // The solution panel scrolled into view and focused ("Разбор →").
+    void ShowPanel();
+    // The button is shown while the panel is not wholly in view.
+    void UpdatePanelButton();
+
+    // "Модель ЦЛП…": the window of the table's integer program, one per training window.
+    void OpenIlpWindow();
+    // Its model built again from the table as it is now.
+    void RebuildIlpModel();
+    // It says whether the table is still the one its model was built from.
+    void UpdateIlpWindow();
 
     std::unique_ptr<Ui::model> ui_;
     gms::TModelState& state_;
@@ -96,6 +118,18 @@ private:
     SolutionPanel* panel_ = nullptr;
     std::optional<gms::TExampleResult> result_;     // of the latest computation in this window
     std::optional<gms::TSolutionAnalysis> analysis_;
+    // The table as the latest computation left it; none once the strategies are built again.
+    std::optional<gms::TVariableTable> computedTable_;
+    bool solutionCurrent_ = false;
+    std::optional<gms::StrategyNumber> inspected_; // the strategy inspected last
+    QPointer<IlpWindow> ilp_;
+    // What the integer program's window was built from.
+    struct IlpSource {
+        gms::TVariableTable Table;
+        int M = 0;
+        int K = 0;
+    };
+    std::optional<IlpSource> ilpSource_;
     QWidget* progress_ = nullptr; // a long search's progress line and cancel button
     QLabel* progressText_ = nullptr;
     QPushButton* cancelButton_ = nullptr;

@@ -49,6 +49,9 @@ QAccessibleInterface* ProgramAccessibility(const QString& className, QObject* ob
     if (className == QLatin1String("SpinEdit")) return new SpinEditAccessible(static_cast<SpinEdit*>(widget));
     // The About window is a top-level window with an OK button: a dialog.
     if (className == QLatin1String("Tabout")) return new QAccessibleWidget(widget, QAccessible::Dialog);
+    // The program's other windows of their own: windows, not fillers.
+    if (className == QLatin1String("IlpWindow") || className == QLatin1String("TDocumentViewer"))
+        return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;
 }
 

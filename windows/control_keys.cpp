@@ -48,6 +48,8 @@ void InstallControlTabKeys(QWidget* window)
     } bindings[] = {
         {QKeySequence(Qt::CTRL | Qt::Key_Tab), true},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), false},
+        // An X keyboard map may report Ctrl+Shift+Tab with the key Tab rather than Backtab.
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), false},
     };
     for (const auto& binding : bindings) {
         auto* shortcut = new QShortcut(binding.keys, window);

@@ -6,6 +6,7 @@
 #include "table_file.h"
 #include "table_text.h"
 #include "variable_table_model.h"
+#include "dialog_folder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +31,7 @@ QString DefaultFileDialog(QWidget* parent, bool save)
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.setDirectory(DialogFolder());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -257,6 +259,7 @@ void GridCommands::SaveTable()
     FinishCellEdit();
     const QString name = CurrentFileDialog()(window_, true);
     if (name.isEmpty()) return;
+    RememberChosenFile(name);
     RunModelOperation(window_, [&] {
         try {
             gms::WriteTableFile(ToPath(name), table_->Table());
@@ -271,6 +274,7 @@ void GridCommands::OpenTable()
     FinishCellEdit();
     const QString name = CurrentFileDialog()(window_, false);
     if (name.isEmpty()) return;
+    RememberChosenFile(name);
     const auto content = RunModelOperation(window_, [&] {
         try {
             return gms::ReadTableFile(ToPath(name));
@@ -293,6 +297,7 @@ void GridCommands::OpenTable()
     // As after forming: the grid in editing mode, from column 1.
     grid_->SetEditingMode(true);
     grid_->ScrollToFirstColumn();
+    emit TableFormed();
 }
 
 void GridCommands::Undo() { Step(&gms::TTableHistory::Undo); }
@@ -301,14 +306,17 @@ void GridCommands::Redo() { Step(&gms::TTableHistory::Redo); }
 
 void GridCommands::Step(bool (gms::TTableHistory::*step)(gms::TVariableTable&, gms::TTableFrame&))
 {
+    bool formed = false;
     WithEditorClosed([&] {
         const gms::TTableFrame was = Frame();
         gms::TTableFrame frame = was;
         if (!table_->Apply([&](gms::TVariableTable& table) { return (history_.*step)(table, frame); })) return;
         // The fields change only with a step of forming or opening.
-        if (frame != was) SetFrame(frame);
+        formed = frame != was;
+        if (formed) SetFrame(frame);
     });
     UpdateActions();
+    if (formed) emit TableFormed();
 }
 
 bool GridCommands::GridTakesEditorKey(const QKeyEvent& key) const

@@ -58,6 +58,11 @@ public:
     [[nodiscard]] const gms::TTableHistory& History() const { return history_; }
     [[nodiscard]] QMenu* ContextMenu() const { return menu_; }
 
+signals:
+    // A table file was opened, or a step of forming or opening undone or
+    // redone: the table is a newly formed one.
+    void TableFormed();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -2,10 +2,13 @@
 
 #include "ui_ilp_window.h"
 
+#include "dialog_folder.h"
 #include "error_box.h"
 #include "ilp_report.h"
 #include "number_text.h"
+#include "window_placement.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QSaveFile>
 #include <QThread>
@@ -16,7 +19,7 @@ IlpWindow::SaveDialog& CurrentSaveDialog()
 {
     static IlpWindow::SaveDialog dialog = [](QWidget* parent, const QString& caption, const QString& suggested,
                                              const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+        return QFileDialog::getSaveFileName(parent, caption, QDir(DialogFolder()).filePath(suggested), filter);
     };
     return dialog;
 }
@@ -38,6 +41,7 @@ IlpWindow* IlpWindow::Open(QWidget* parent, const gms::TVariableTable& table, co
         return nullptr;
     auto* window = new IlpWindow(std::move(exact), decimalSeparator, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    PlaceCentredOn(window, parent);
     window->show();
     return window;
 }
@@ -47,18 +51,37 @@ IlpWindow::IlpWindow(gms::ilp::TIlpCase exact, std::string decimalSeparator, QWi
       model_(exact_.Numbers, exact_.K), separator_(std::move(decimalSeparator))
 {
     ui_->setupUi(this);
+    ShowModel();
 
+    connect(ui_->IlpSolveButton, &QPushButton::clicked, this, &IlpWindow::SolveClick);
+    connect(ui_->IlpCancelButton, &QPushButton::clicked, this, &IlpWindow::CancelClick);
+    connect(ui_->IlpExportLpButton, &QPushButton::clicked, this, &IlpWindow::ExportLpClick);
+    connect(ui_->IlpExportMathProgButton, &QPushButton::clicked, this, &IlpWindow::ExportMathProgClick);
+    connect(ui_->IlpRebuildButton, &QPushButton::clicked, this, &IlpWindow::RebuildRequested);
+}
+
+void IlpWindow::ShowModel()
+{
     ui_->IlpCaseText->setText(
         Text("Таблица " + std::to_string(model_.N()) + " × " + std::to_string(model_.M()) + ", k = "
              + std::to_string(model_.K()) + ". " + gms::ilp::ExactText(exact_, separator_)));
     const gms::ilp::TTextDetail detail = gms::ilp::DetailFor(model_);
     ui_->IlpModelText->setPlainText(Text(gms::ilp::ModelText(model_, separator_, detail)));
     ui_->IlpProgress->setText(QStringLiteral("Нажмите «Решить (GLPK)», чтобы решить модель."));
+    ui_->IlpResult->clear();
+}
 
-    connect(ui_->IlpSolveButton, &QPushButton::clicked, this, &IlpWindow::SolveClick);
-    connect(ui_->IlpCancelButton, &QPushButton::clicked, this, &IlpWindow::CancelClick);
-    connect(ui_->IlpExportLpButton, &QPushButton::clicked, this, &IlpWindow::ExportLpClick);
-    connect(ui_->IlpExportMathProgButton, &QPushButton::clicked, this, &IlpWindow::ExportMathProgClick);
+void IlpWindow::ShowTableChanged(bool changed) { ui_->IlpStaleBar->setVisible(changed); }
+
+bool IlpWindow::TableChangedShown() const { return !ui_->IlpStaleBar->isHidden(); }
+
+void IlpWindow::Rebuild(gms::ilp::TIlpCase exact)
+{
+    if (worker_) return; // the worker reads the model
+    model_ = gms::ilp::TIlpModel(exact.Numbers, exact.K);
+    exact_ = std::move(exact);
+    ShowModel();
+    ShowTableChanged(false);
 }
 
 IlpWindow::~IlpWindow()
@@ -74,6 +97,7 @@ void IlpWindow::SetSolving(bool solving)
 {
     ui_->IlpSolveButton->setEnabled(!solving);
     ui_->IlpCancelButton->setEnabled(solving);
+    ui_->IlpRebuildButton->setEnabled(!solving);
 }
 
 void IlpWindow::SolveClick()
@@ -164,6 +188,7 @@ void IlpWindow::Export(const QString& caption, const QString& suggested, const Q
 {
     const QString path = CurrentSaveDialog()(this, caption, suggested, filter);
     if (path.isEmpty()) return;
+    RememberChosenFile(path);
     QSaveFile file(path);
     const QByteArray bytes = QByteArray::fromStdString(text);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

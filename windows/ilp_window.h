@@ -43,6 +43,13 @@ public:
 
     [[nodiscard]] bool Solving() const { return worker_ != nullptr; }
 
+    // Whether the training window's table (or its strategy size) has changed
+    // since the model was built: the window says so and offers to rebuild it.
+    void ShowTableChanged(bool changed);
+    [[nodiscard]] bool TableChangedShown() const;
+    // The model of another table in place of the shown one (not while solving).
+    void Rebuild(gms::ilp::TIlpCase exact);
+
     void SolveClick();
     void CancelClick();
     void ExportLpClick();
@@ -51,6 +58,8 @@ public:
 signals:
     // The solve has ended (solved, cancelled or failed) and the result is shown.
     void SolveFinished();
+    // "Перестроить модель по текущей таблице".
+    void RebuildRequested();
 
 private:
     struct Outcome {
@@ -63,6 +72,8 @@ private:
     void Finish();
     void Export(const QString& caption, const QString& suggested, const QString& filter, const std::string& text);
     void SetSolving(bool solving);
+    // The texts of the model as built; no result yet.
+    void ShowModel();
 
     std::unique_ptr<Ui::IlpWindow> ui_;
     gms::ilp::TIlpCase exact_;

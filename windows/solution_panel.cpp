@@ -33,6 +33,7 @@ SolutionPanel::SolutionPanel(QWidget* parent) : QGroupBox(parent), ui_(std::make
     connect(ui_->InspectButton, &QPushButton::clicked, this, [this] { emit InspectRequested(InspectInput()); });
     connect(ui_->InspectEdit, &QLineEdit::returnPressed, this, [this] { emit InspectRequested(InspectInput()); });
     connect(ui_->ShowAnswerButton, &QPushButton::clicked, this, &SolutionPanel::ShowAnswerRequested);
+    connect(ui_->TiesButton, &QPushButton::toggled, ui_->TiesList, &QWidget::setVisible);
 }
 
 SolutionPanel::~SolutionPanel() = default;
@@ -43,6 +44,14 @@ void SolutionPanel::ShowStale(const std::string& note)
 {
     ui_->StaleLabel->setText(ToQString(note));
     ui_->StaleLabel->setVisible(!note.empty());
+}
+
+void SolutionPanel::ShowTies(const std::string& list)
+{
+    ui_->TiesList->setPlainText(ToQString(list));
+    ui_->TiesButton->setVisible(!list.empty());
+    ui_->TiesButton->setChecked(false);
+    ui_->TiesList->setVisible(false);
 }
 
 void SolutionPanel::SetAnswerAvailable(bool available) { ui_->ShowAnswerButton->setEnabled(available); }

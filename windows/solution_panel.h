@@ -25,6 +25,9 @@ public:
     void ShowText(const std::string& text);
     // The note that the text below is out of date; an empty note hides it.
     void ShowStale(const std::string& note);
+    // The full list of the strategies that tie with the optimum, shown on
+    // demand by "Все равные стратегии"; an empty list hides both.
+    void ShowTies(const std::string& list);
     // Whether "Показать ответ в таблице" has an answer to show.
     void SetAnswerAvailable(bool available);
 

@@ -22,6 +22,8 @@ const QColor kSecondOutlineColor(0, 0, 255);
 // The bar of a marked cell: dark enough on white, bright enough on a dark base.
 const QColor kMarkColor(230, 120, 0);
 constexpr int kMarkWidth = 4;
+// The frame of the current cell while the grid has the focus, inside the cell.
+constexpr int kFocusFrameWidth = 2;
 
 // ---------------------------------------------------------------- fixed cells
 
@@ -136,13 +138,16 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     painter->drawText(option.rect.adjusted(textLeft, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                       index.data(Qt::DisplayRole).toString());
     if (current && focused) {
-        QStyleOptionFocusRect focus;
-        focus.rect = option.rect.adjusted(0, 0, -1, -1);
-        focus.palette = option.palette;
-        focus.backgroundColor = background;
-        focus.state = QStyle::State_FocusAtBorder;
-        const QWidget* widget = option.widget;
-        (widget ? widget->style() : nullptr)->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        // The focus frame is the grid's own: the style draws one only after a
+        // key has moved the focus, and a click or a computation would leave
+        // the current cell unmarked.
+        const QRect cell = option.rect;
+        QPen frame(option.palette.color(QPalette::Active, QPalette::Highlight), kFocusFrameWidth);
+        frame.setJoinStyle(Qt::MiterJoin);
+        painter->setPen(frame);
+        painter->setBrush(Qt::NoBrush);
+        const double half = kFocusFrameWidth / 2.0;
+        painter->drawRect(QRectF(cell).adjusted(half, half, -half, -half));
     }
     painter->restore();
 }

@@ -76,6 +76,12 @@ int main(int argc, char* argv[])
     SetSizes(training, QStringLiteral("12"), QStringLiteral("12"));
     RunSteps(training, 3);
     Save(&form, folder, QStringLiteral("training_12x12"));
+    // The full list of ties, opened, on a full-HD frame.
+    form.resize(1920, 1080);
+    Click(training, "TiesButton");
+    Save(&form, folder, QStringLiteral("training_ties"));
+    Click(training, "TiesButton");
+    form.resize(1100, 720);
 
     auto* menuBar = form.findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
     for (const char* name : {"N1", "N5", "N2"}) {

@@ -12,6 +12,8 @@
 #include <QAccessibleValueInterface>
 #include <QLabel>
 
+#include <utility>
+
 class AccessibilityTest : public QObject, public TrainingWindowFixture {
     Q_OBJECT
 
@@ -110,6 +112,25 @@ private slots:
         probe.stop();
         QVERIFY(seen.shown);
         QCOMPARE(boxRole, QAccessible::AlertMessage);
+    }
+
+    // The program's windows of their own are windows to a screen reader, and
+    // its text and table controls without a label carry names.
+    void ownWindowsAndUnlabelledControlsAreNamed()
+    {
+        RunWorkedExample(window_.get());
+        Click(window_.get(), "IlpButton");
+        auto* ilp = window_->findChild<QWidget*>(QStringLiteral("IlpWindow"));
+        QVERIFY(ilp);
+        QCOMPARE(QAccessible::queryAccessibleInterface(ilp)->role(), QAccessible::Window);
+        QCOMPARE(QAccessible::queryAccessibleInterface(ilp)->text(QAccessible::Name), QStringLiteral("Модель ЦЛП"));
+        for (const auto& [owner, name] : {std::pair<QWidget*, const char*>{ilp, "IlpModelText"},
+                                          std::pair<QWidget*, const char*>{window_.get(), "RowValuesTable"},
+                                          std::pair<QWidget*, const char*>{window_.get(), "TiesList"}}) {
+            auto* control = owner->findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(control, name);
+            QVERIFY2(!QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).isEmpty(), name);
+        }
     }
 
     void picturesHaveNames()

@@ -392,10 +392,11 @@ private slots:
         QCOMPARE(Cell(1, 2), QStringLiteral("123"));
     }
 
-    void aComputationIsNoStepAndUndoMarksItsResultOutOfDate()
+    void aComputationIsNoStepAndUndoKeepsItsResult()
     {
         RunWorkedExample(window_.get());
-        QVERIFY(!Grid()->OutlinedColumns().empty());
+        const std::vector<int> outlined = Grid()->OutlinedColumns();
+        QVERIFY(!outlined.empty());
         const QString result = Cell(6, 6);
         GoTo(1, 1);
         QTest::keyClicks(Grid()->Editor(), QStringLiteral("5"));
@@ -403,7 +404,7 @@ private slots:
         QCOMPARE(Cell(1, 1), QStringLiteral("5"));
         Press(Qt::Key_Z);
         QCOMPARE(Cell(1, 1), QStringLiteral("0"));
-        QVERIFY(Grid()->OutlinedColumns().empty());
+        QVERIFY(Grid()->OutlinedColumns() == outlined); // it stays until a new computation or table
         QCOMPARE(Cell(6, 6), result); // the result column and row stay
         QCOMPARE(window_->Table().ColumnCount(), 7);
         // The step before was the fill.

@@ -1,6 +1,8 @@
 // The window of the integer program driven through its controls.
 #include "Unit2.h"
 #include "auto_fill.h"
+#include "dialog_folder.h"
+#include "grid_commands.h"
 #include "error_box.h"
 #include "ilp_model.h"
 #include "ilp_window.h"
@@ -11,7 +13,11 @@
 #include "gui_helpers.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -80,6 +86,33 @@ private slots:
         IlpWindow::SetSaveDialog([](QWidget*, const QString&, const QString&, const QString&) { return QString(); });
         for (QWidget* top : QApplication::topLevelWidgets())
             if (qobject_cast<IlpWindow*>(top)) delete top;
+    }
+
+    // File dialogs open in the documents folder, then in the folder of the file chosen last,
+    // whichever dialog chose it (tables and models alike).
+    void fileDialogsStartInTheDocumentsFolderAndRememberTheLast()
+    {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(DialogFolder(), QFileInfo(documents).isDir() ? documents : QDir::homePath());
+
+        QTemporaryDir models;
+        WorkedExample(2);
+        const std::unique_ptr<IlpWindow> window(IlpWindow::Open(nullptr, table_, state_, ","));
+        IlpWindow::SetSaveDialog([&](QWidget*, const QString&, const QString&, const QString&) {
+            return QDir(models.path()).filePath(QStringLiteral("m.lp"));
+        });
+        Click(window.get(), "IlpExportLpButton");
+        QCOMPARE(DialogFolder(), models.path());
+
+        QTemporaryDir tables;
+        gms::TModelState state;
+        gms::RandomState random;
+        Tmodel training(state, random);
+        GridCommands::SetFileDialog([&](QWidget*, bool) { return QDir(tables.path()).filePath(QStringLiteral("t.csv")); });
+        Control<QAction>(&training, "SaveTable")->trigger();
+        GridCommands::SetFileDialog({});
+        QVERIFY(QFileInfo::exists(QDir(tables.path()).filePath(QStringLiteral("t.csv"))));
+        QCOMPARE(DialogFolder(), tables.path());
     }
 
     void modelTextOfTheWorkedExample()
@@ -244,6 +277,71 @@ private slots:
         QVERIFY(box.shown);
         QCOMPARE(box.text, QStringLiteral("'abc' is not a valid floating point value."));
         QVERIFY(!training.findChild<IlpWindow*>());
+    }
+
+    // One window per training window; it says when the table has changed and
+    // builds the model again from the table as it is now.
+    void oneWindowThatSaysWhenTheTableChanged()
+    {
+        gms::TModelState state;
+        gms::RandomState random;
+        Tmodel training(state, random);
+        training.show();
+        RunWorkedExample(&training);
+        Click(&training, "IlpButton");
+        Click(&training, "IlpButton");
+        QCOMPARE(training.findChildren<IlpWindow*>().size(), 1);
+        IlpWindow* ilp = Control<IlpWindow>(&training, "IlpWindow");
+        auto changedShown = [&] { return ilp->TableChangedShown(); };
+        QVERIFY(!changedShown());
+        auto modelText = [&] { return Control<QPlainTextEdit>(ilp, "IlpModelText")->toPlainText(); };
+        const QString before = modelText();
+
+        // An edit, its undo, the edit done again.
+        StringGrid* grid = Control<StringGrid>(&training, "StringGrid1");
+        training.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&training));
+        grid->setFocus(Qt::MouseFocusReason);
+        grid->setCurrentIndex(grid->model()->index(0, 1)); // X1 Y2: 16
+        QTest::keyClicks(grid, QStringLiteral("1"));
+        QVERIFY(grid->Editor());
+        QTest::keyClick(grid->Editor(), Qt::Key_Return);
+        QVERIFY(changedShown());
+        QCOMPARE(Text(ilp, "IlpStaleText"),
+                 QStringLiteral("Таблица изменилась после построения модели: модель и её решение относятся к "
+                                "прежней таблице."));
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!changedShown());
+        QTest::keyClick(grid, Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(changedShown());
+
+        // Rebuilt: the model of the table as it is now, computed by the program afresh.
+        auto* rebuild = Control<QPushButton>(ilp, "IlpRebuildButton");
+        QCOMPARE(rebuild->text(), QStringLiteral("Перестроить модель по текущей таблице"));
+        Click(ilp, "IlpRebuildButton");
+        QVERIFY(!changedShown());
+        QCOMPARE(training.findChildren<IlpWindow*>().size(), 1);
+        QVERIFY(modelText() != before);
+        QVERIFY2(Text(ilp, "IlpCaseText").contains(QStringLiteral("k = 2.")), qPrintable(Text(ilp, "IlpCaseText")));
+        // Undone, the table is the first one again, and so is the model once rebuilt.
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(changedShown());
+        Click(ilp, "IlpRebuildButton");
+        QCOMPARE(modelText(), before);
+
+        // Strategies of another size: the model's k no longer holds.
+        SetSpin(&training, QStringLiteral("3"));
+        Click(&training, "Button4");
+        QVERIFY(changedShown());
+        Click(ilp, "IlpRebuildButton");
+        QVERIFY2(Text(ilp, "IlpCaseText").contains(QStringLiteral("k = 3.")), qPrintable(Text(ilp, "IlpCaseText")));
+
+        // A table the model cannot be built from: the message, and the window keeps its model.
+        QVERIFY(grid->model()->setData(grid->model()->index(2, 2), QStringLiteral("abc"), Qt::EditRole));
+        const SeenBox box = WithErrorBox([&] { Click(ilp, "IlpRebuildButton"); });
+        QCOMPARE(box.text, QStringLiteral("'abc' is not a valid floating point value."));
+        QVERIFY(changedShown());
+        QVERIFY2(Text(ilp, "IlpCaseText").contains(QStringLiteral("k = 3.")), qPrintable(Text(ilp, "IlpCaseText")));
     }
 
     void tableOrStrategiesUnfitOpenNothing_data()

@@ -9,6 +9,8 @@
 #include "gui_helpers.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -271,15 +273,22 @@ private slots:
         QCOMPARE(browser->source().fileName(), QStringLiteral("main.htm"));
     }
 
-    // The desktop's opener on Linux, with a stand-in for xdg-open that records what it was asked.
+    // The desktop's opener on Linux, with stand-ins for xdg-open and "gio open" that record
+    // what they were asked; gio is asked when it is there (it answers at once, xdg-open takes seconds).
     void desktopOpenerFallsBackWhenTheHandlerFails_data()
     {
         QTest::addColumn<QByteArray>("xdgOpen"); // the script's body; empty: there is no xdg-open
         QTest::addColumn<bool>("shownByProgram");
-        QTest::newRow("handler opens the file") << QByteArray("exit 0") << false;
-        QTest::newRow("no handler for the type") << QByteArray("exit 3") << true;
-        QTest::newRow("handler crashes") << QByteArray("kill -SEGV $$") << true;
-        QTest::newRow("no xdg-open") << QByteArray() << true;
+        QTest::addColumn<QByteArray>("gio");     // likewise for gio
+        QTest::newRow("handler opens the file") << QByteArray("exit 0") << false << QByteArray();
+        QTest::newRow("no handler for the type") << QByteArray("exit 3") << true << QByteArray();
+        QTest::newRow("handler crashes") << QByteArray("kill -SEGV $$") << true << QByteArray();
+        QTest::newRow("no xdg-open") << QByteArray() << true << QByteArray();
+        QTest::newRow("gio opens the file") << QByteArray() << false << QByteArray("exit 0");
+        QTest::newRow("gio finds no handler") << QByteArray() << true << QByteArray("exit 2");
+        QTest::newRow("gio before xdg-open") << QByteArray("exit 0") << true << QByteArray("exit 2");
+        QTest::newRow("a slow handler: the cursor is busy meanwhile") << QByteArray() << true
+                                                                      << QByteArray("sleep 0.5; exit 2");
     }
 
     void desktopOpenerFallsBackWhenTheHandlerFails()
@@ -289,6 +298,7 @@ private slots:
 #else
         QFETCH(QByteArray, xdgOpen);
         QFETCH(bool, shownByProgram);
+        QFETCH(QByteArray, gio);
         QTemporaryDir folder;
         WriteDocuments(folder.path());
         QDir(folder.path()).mkdir("bin");
@@ -297,14 +307,22 @@ private slots:
             WriteFile(folder.filePath("bin/xdg-open"),
                       "#!/bin/sh\necho \"$1\" > '" + asked.toUtf8() + "'\n" + xdgOpen + "\n",
                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!gio.isEmpty())
+            WriteFile(folder.filePath("bin/gio"),
+                      "#!/bin/sh\n[ \"$1\" = open ] && echo \"$2\" > '" + asked.toUtf8() + "'\n" + gio + "\n",
+                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(folder.filePath("bin")));
         InFolder in(folder.path());
         form_->SetDocumentOpener(&TForm1::OpenWithDesktop);
         Trigger("N7");
         qputenv("PATH", path);
+        // Busy until the opener has answered.
+        if (gio.contains("sleep"))
+            QVERIFY(QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor);
+        QTRY_VERIFY(!QGuiApplication::overrideCursor());
 
-        if (!xdgOpen.isEmpty()) {
+        if (!xdgOpen.isEmpty() || !gio.isEmpty()) {
             QTRY_VERIFY(QFileInfo(asked).size() > 0);
             QFile answer(asked);
             QVERIFY(answer.open(QIODevice::ReadOnly));

@@ -200,8 +200,10 @@ private:
     void ClickFill()
     {
         Log(QStringLiteral("Button8"));
+        // The red outline stays until the next computation or a newly formed table.
+        const std::vector<int> outlineBefore = Grid()->OutlinedColumns();
         QVERIFY2(!Run([&] { Click(window_.get(), "Button8"); }), "\"Заполнить автоматически\" showed an error box");
-        QVERIFY(Grid()->OutlinedColumns().empty());
+        QVERIFY(Grid()->OutlinedColumns() == outlineBefore);
         const gms::TVariableTable& table = window_->Table();
         const int columns = std::min(table.ColumnCount(), 40);
         const int rows = std::min(table.RowCount(), 40);
@@ -216,9 +218,10 @@ private:
     void ClickClear()
     {
         Log(QStringLiteral("Button6"));
+        const std::vector<int> outlineBefore = Grid()->OutlinedColumns();
         QVERIFY2(!Run([&] { Click(window_.get(), "Button6"); }), "\"Очистить всё\" showed an error box");
         QCOMPARE(List()->model()->rowCount(), 0);
-        QVERIFY(Grid()->OutlinedColumns().empty());
+        QVERIFY(Grid()->OutlinedColumns() == outlineBefore);
         const gms::TVariableTable& table = window_->Table();
         for (int c = 1; c < std::min(table.ColumnCount(), 40); ++c)
             for (int r = 1; r < std::min(table.RowCount(), 40); ++r) QCOMPARE(Cell(c, r), QString());

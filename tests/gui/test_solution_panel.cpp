@@ -9,7 +9,9 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListView>
 #include <QTableWidget>
 #include <QTest>
@@ -109,6 +111,41 @@ private slots:
                                 "Стратегий с результатом 7: 4 из 10. Из равных выбрана стратегия с наименьшим "
                                 "номером.\n"
                                 "Номера: 2, 3, 7, 8."));
+        // The full list on demand, in a list that scrolls and whose text can be copied.
+        auto* tiesButton = Control<QPushButton>(Panel(), "TiesButton");
+        auto* ties = Control<QPlainTextEdit>(Panel(), "TiesList");
+        QVERIFY(tiesButton->isVisible());
+        QVERIFY(!ties->isVisible());
+        Click(Panel(), "TiesButton");
+        QVERIFY(ties->isVisible());
+        QCOMPARE(ties->toPlainText(), QStringLiteral("№ 2 — Y1, Y2, Y4 (выбрана)\n№ 3 — Y1, Y2, Y5\n"
+                                                     "№ 7 — Y2, Y3, Y4\n№ 8 — Y2, Y3, Y5\n"));
+        QVERIFY(ties->isReadOnly());
+        ties->selectAll();
+        ties->copy();
+        QCOMPARE(QApplication::clipboard()->text(), ties->toPlainText());
+        QVERIFY(!ties->accessibleName().isEmpty());
+        Click(Panel(), "TiesButton");
+        QVERIFY(!ties->isVisible());
+
+        // One optimum: nothing to list.
+        SetSpin(window_.get(), QStringLiteral("2"));
+        Click(window_.get(), "Button4");
+        Click(window_.get(), "Button2");
+        QVERIFY(!tiesButton->isVisible());
+        QVERIFY(!ties->isVisible());
+    }
+
+    // When the strategy list has no line for the optimum, the panel says why.
+    void saysWhenTheListHasNoLineForTheOptimum()
+    {
+        RunWorkedExample(window_.get());
+        Click(window_.get(), "Button6"); // empties the list; the strategies stay
+        Click(window_.get(), "Button8");
+        Click(window_.get(), "Button2");
+        QVERIFY(!List()->currentIndex().isValid());
+        QVERIFY2(Label("SolutionText").endsWith(QStringLiteral(": список стратегий пуст, строка не выделена.")),
+                 qPrintable(Label("SolutionText")));
     }
 
     void inspectsTheStrategyOfTheListLine()
@@ -179,7 +216,7 @@ private slots:
         QCOMPARE(state_.Strategies.Count(), std::uint64_t{184756});
         Inspect(QStringLiteral("123456"));
         const gms::TStrategy columns = state_.Strategies.Strategy(123456);
-        QVERIFY2(Label("InspectionText").startsWith(QStringLiteral("Стратегия № 123456 — столбцы ")
+        QVERIFY2(Label("InspectionText").startsWith(QStringLiteral("Стратегия № 123\u00A0456 — столбцы ")
                                                     + QString::fromStdString(gms::ColumnNames(columns)) + ".\n"),
                  qPrintable(Label("InspectionText")));
         QCOMPARE(Grid()->SecondOutlinedColumns(), columns);
@@ -188,11 +225,11 @@ private slots:
 
         // Its columns name it as well; a wrong text is refused in the error box.
         Inspect(QString::fromStdString(gms::ColumnNames(state_.Strategies.Strategy(184756))));
-        QVERIFY(Label("InspectionText").startsWith(QStringLiteral("Стратегия № 184756 — ")));
+        QVERIFY(Label("InspectionText").startsWith(QStringLiteral("Стратегия № 184\u00A0756 — ")));
         const SeenBox box = WithErrorBox([&] { Inspect(QStringLiteral("184757")); });
         QVERIFY(box.shown);
         QCOMPARE(box.text, QStringLiteral("Стратегии № 184757 нет: номера стратегий от 1 до 184756."));
-        QVERIFY(Label("InspectionText").startsWith(QStringLiteral("Стратегия № 184756 — ")));
+        QVERIFY(Label("InspectionText").startsWith(QStringLiteral("Стратегия № 184\u00A0756 — ")));
     }
 
     void inspectingBeforeAComputationSaysWhatToDo()
@@ -235,6 +272,109 @@ private slots:
             QVERIFY2(StaleShown(), step.button);
             QCOMPARE(Label("StaleLabel"), QString::fromStdString(step.note));
         }
+    }
+
+    // One rule: the red outline stays until the next computation or a newly
+    // formed table; the panel's marks in the table (the deciding rows, the
+    // inspected strategy's columns) and its answer button follow its
+    // out-of-date note, which goes again when an undo brings the computed table back.
+    void theMarksFollowTheSolutionBothWays()
+    {
+        RunWorkedExample(window_.get());
+        const std::vector<int> outlined = Grid()->OutlinedColumns();
+        const QModelIndex deciding = Grid()->model()->index(2, 5); // X3's result
+        QPushButton* answer = Control<QPushButton>(Panel(), "ShowAnswerButton");
+        List()->setCurrentIndex(List()->model()->index(9, 0)); // Y4 Y5 inspected
+        const std::vector<int> inspected{4, 5};
+        auto current = [&] {
+            return !StaleShown() && answer->isEnabled() && Grid()->IsMarked(deciding)
+                && Grid()->SecondOutlinedColumns() == inspected && Grid()->OutlinedColumns() == outlined;
+        };
+        auto outOfDate = [&] {
+            return StaleShown() && !answer->isEnabled() && !Grid()->IsMarked(deciding)
+                && Grid()->SecondOutlinedColumns().empty() && Grid()->OutlinedColumns() == outlined;
+        };
+        QVERIFY(current());
+
+        // A cell typed over, then the typing undone (Ctrl+Z) and done again (Ctrl+Y).
+        Grid()->setFocus(Qt::TabFocusReason);
+        Grid()->setCurrentIndex(Grid()->model()->index(0, 0));
+        QTest::keyClicks(Grid(), QStringLiteral("5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(Cell(1, 1), QStringLiteral("5"));
+        QVERIFY(outOfDate());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Cell(1, 1), QStringLiteral("0"));
+        QVERIFY(current());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(outOfDate());
+
+        // The same cell typed back to its computed text: current again without an undo.
+        Grid()->setCurrentIndex(Grid()->model()->index(0, 0));
+        QTest::keyClicks(Grid(), QStringLiteral("0"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(current());
+
+        // The automatic fill and its undo.
+        Click(window_.get(), "Button8");
+        QVERIFY(outOfDate());
+        QTest::keyClick(Grid(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(current());
+
+        // Strategies built again: out of date for good, whatever the table does.
+        Click(window_.get(), "Button4");
+        QVERIFY(outOfDate());
+        QCOMPARE(Label("StaleLabel"), QString::fromStdString(gms::StrategiesRebuiltText()));
+        QTest::keyClick(Grid(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(Label("StaleLabel"), QString::fromStdString(gms::StrategiesRebuiltText()));
+        QVERIFY(!answer->isEnabled());
+
+        // A computation marks afresh; a newly formed table takes the outline away, and so does the undo of forming,
+        // even where it brings the computed table back (the panel's solution holds again).
+        Click(window_.get(), "Button2");
+        QVERIFY(!StaleShown());
+        QVERIFY(!Grid()->OutlinedColumns().empty());
+        Click(window_.get(), "Button1");
+        QVERIFY(Grid()->OutlinedColumns().empty());
+        QVERIFY(StaleShown());
+        Click(window_.get(), "Button2"); // computed on the "-" cells of the new table
+        QVERIFY(!Grid()->OutlinedColumns().empty());
+        SetSizes(window_.get(), QStringLiteral("4"), QStringLiteral("4"));
+        Click(window_.get(), "Button1");
+        QTest::keyClick(Grid(), Qt::Key_Z, Qt::ControlModifier); // back to the 5 x 5 table, computed
+        QCOMPARE(window_->Table().ColumnCount(), 7);
+        QVERIFY(Grid()->OutlinedColumns().empty());
+        QVERIFY(!StaleShown());
+    }
+
+    // At the designed size the panel lies beyond the window's right edge: a
+    // button in step 4 brings it into view; where it is in view, the button goes.
+    void aButtonInStepFourReachesThePanel()
+    {
+        window_->resize(TrainingLayout::DesignedSize);
+        QApplication::processEvents();
+        QVERIFY(window_->isActiveWindow() || ActivateWindow());
+        auto* layout = window_->Layout();
+        const auto panelInView = [&] {
+            const QRect shown(Panel()->mapTo(layout->viewport(), QPoint(0, 0)), Panel()->size());
+            return layout->viewport()->rect().contains(shown);
+        };
+        auto* button = Control<QPushButton>(window_.get(), "PanelButton");
+        QCOMPARE(button->parentWidget()->objectName(), QStringLiteral("GroupBox4"));
+        QCOMPARE(button->geometry(), QRect(344, 24, 81, 25));
+        RunWorkedExample(window_.get());
+        QVERIFY(!panelInView());
+        QVERIFY(button->isVisible());
+        Click(window_.get(), "PanelButton");
+        QVERIFY(panelInView());
+        QVERIFY(Panel()->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("ShowAnswerButton"));
+        QVERIFY(!button->isVisible());
+
+        window_->resize(1400, 700);
+        QApplication::processEvents();
+        QVERIFY(panelInView());
+        QVERIFY(!button->isVisible());
     }
 
     void bringsTheAnswerIntoView_data()

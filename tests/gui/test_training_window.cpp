@@ -27,6 +27,22 @@ private:
         return red;
     }
 
+    // How a cell looks: the colour at its left edge (inside the grid line) and inside, away from its text.
+    struct CellLook {
+        QRgb edge;
+        QRgb inside;
+    };
+    CellLook LookOf(const QModelIndex& index) const
+    {
+        const QImage image = Grid()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const double ratio = image.devicePixelRatio();
+        const QRect cell = Grid()->visualRect(index);
+        auto at = [&](int x, int y) { return image.pixel(int(x * ratio), int(y * ratio)); };
+        return {at(cell.left(), cell.center().y()), at(cell.right() - 4, cell.bottom() - 4)};
+    }
+    QRgb Highlight() const { return Grid()->palette().color(QPalette::Active, QPalette::Highlight).rgb(); }
+    QRgb White() const { return qRgb(255, 255, 255); }
+
 private slots:
     void initTestCase() { SetUpTestApplication(); }
     void init() { QVERIFY(OpenWindow()); }
@@ -65,6 +81,38 @@ private slots:
         for (int r = 1; r <= 5; ++r) QCOMPARE(Cell(6, r), QStringList({"7", "0", "9", "0", "7"})[r - 1]);
     }
 
+    // Wherever the current cell goes, it shows: in the selection colours while
+    // another control has the focus, with a focus frame on white while the grid has it.
+    void theCurrentCellShowsAfterAComputation()
+    {
+        QVERIFY(ActivateWindow());
+        RunWorkedExample(window_.get());
+        QVERIFY(!Grid()->hasFocus());
+        const QModelIndex corner = Grid()->model()->index(5, 5);
+        QCOMPARE(LookOf(corner).edge, Highlight());
+        QCOMPARE(LookOf(corner).inside, Highlight());
+
+        // A click on a value cell: the grid has the focus, the cell its frame.
+        const QModelIndex clicked = Grid()->model()->index(1, 2);
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, Grid()->visualRect(clicked).center());
+        QVERIFY(Grid()->hasFocus());
+        QCOMPARE(Grid()->currentIndex(), clicked);
+        QCOMPARE(LookOf(clicked).edge, Highlight());
+        QCOMPARE(LookOf(clicked).inside, White());
+        QCOMPARE(LookOf(corner).edge, White()); // the earlier current cell is plain again
+
+        // An arrow key moves the frame.
+        QTest::keyClick(Grid(), Qt::Key_Down);
+        const QModelIndex below = Grid()->model()->index(2, 2);
+        QCOMPARE(Grid()->currentIndex(), below);
+        QCOMPARE(LookOf(below).edge, Highlight());
+        QCOMPARE(LookOf(clicked).edge, White());
+
+        // The focus elsewhere: the selection colours again.
+        Control<QWidget>(window_.get(), "Button2")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(LookOf(below).inside, Highlight());
+    }
+
     void outlinesFrameColumnsTwoAndFourDownToRowFive()
     {
         RunWorkedExample(window_.get());
@@ -84,7 +132,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
         QCOMPARE(RedPixels(), red);
 
-        Click(window_.get(), "Button8"); // filling again removes them
+        Click(window_.get(), "Button8"); // filling again keeps them: they go with a newly formed table
+        QCOMPARE(RedPixels(), red);
+        Click(window_.get(), "Button1");
         QVERIFY(RedPixels().isEmpty());
     }
 
@@ -132,6 +182,36 @@ private slots:
         QCOMPARE(List()->model()->rowCount(), 5);
         QVERIFY(!List()->currentIndex().isValid());
         QVERIFY(RedPixels().isEmpty());
+    }
+
+    // The cell the computation refuses becomes the current cell and is scrolled into view.
+    void theRefusedCellBecomesCurrentAndVisible_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("row");
+        QTest::newRow("beyond the view") << 18 << 17;
+        QTest::newRow("the first cell, the view scrolled away") << 1 << 1;
+    }
+
+    void theRefusedCellBecomesCurrentAndVisible()
+    {
+        QFETCH(int, column);
+        QFETCH(int, row);
+        SetSizes(window_.get(), QStringLiteral("20"), QStringLiteral("20"));
+        Click(window_.get(), "Button1");
+        Click(window_.get(), "Button8");
+        SetSpin(window_.get(), QStringLiteral("2"));
+        Click(window_.get(), "Button4");
+        Grid()->scrollTo(Grid()->model()->index(19, 19));
+        // A later cell is no number either: the first one read is named.
+        Grid()->model()->setData(Grid()->model()->index(19, 19), QStringLiteral("z"));
+        Grid()->model()->setData(Grid()->model()->index(row - 1, column - 1), QStringLiteral("1.5"));
+        const SeenBox box = WithErrorBox([&] { Click(window_.get(), "Button2"); });
+        QCOMPARE(box.text, QStringLiteral("'1.5' is not a valid floating point value."));
+        const QModelIndex refused = Grid()->model()->index(row - 1, column - 1);
+        QCOMPARE(Grid()->currentIndex(), refused);
+        QCOMPARE(Grid()->selectionModel()->selectedIndexes(), QModelIndexList{refused});
+        QVERIFY(Grid()->viewport()->rect().contains(Grid()->visualRect(refused)));
     }
 
     void integerFailuresNameTheTextAsTyped_data()
