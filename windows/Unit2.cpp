@@ -83,6 +83,7 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     connect(tableModel_, &VariableTableModel::OperationApplied, ui_->StringGrid1, &StringGrid::ClearOutline);
 
     commands_ = new GridCommands(this, ui_->StringGrid1, tableModel_, ui_->Edit1, ui_->Edit2, state_);
+    connect(commands_, &GridCommands::CentresSuggested, this, [this](int k) { ui_->SpinEdit1->SetValue(k); });
 
     listModel_ = new StrategyListModel(this);
     ui_->ListBox1->setModel(listModel_);

@@ -33,6 +33,10 @@ public:
     // empty text when the student cancels. Tests replace it.
     using FileDialog = std::function<QString(QWidget* parent, bool save)>;
     static void SetFileDialog(FileDialog dialog);
+    // Asks for the digits after the decimal mark of the distances of a point
+    // set being opened; no value when the student cancels. Tests replace it.
+    using DecimalsDialog = std::function<std::optional<int>(QWidget* parent)>;
+    static void SetDecimalsDialog(DecimalsDialog dialog);
 
     // The commands act on the grid's table; undoing forming or opening also
     // restores the x and y fields and N and M of the model state.
@@ -51,12 +55,17 @@ public:
     void Copy();
     void Paste();
     void SaveTable();
+    // Opens a table, a road network or a point set (see problem_file.h).
     void OpenTable();
     void Undo();
     void Redo();
 
     [[nodiscard]] const gms::TTableHistory& History() const { return history_; }
     [[nodiscard]] QMenu* ContextMenu() const { return menu_; }
+
+signals:
+    // An opened file asks for this number of centres (1..10).
+    void CentresSuggested(int k);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
