@@ -54,6 +54,7 @@ std::optional<std::int64_t> ScaledUnits(TDecimal value, int decimals) noexcept
 
 std::string DecimalText(std::string_view digits, int decimals, std::string_view separator, bool trimZeros)
 {
+    if (decimals <= 0) return std::string(digits);
     const auto size = static_cast<std::size_t>(decimals);
     std::string whole;
     std::string fraction;

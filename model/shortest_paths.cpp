@@ -2,8 +2,8 @@
 
 #include "decimal_text.h"
 
-#include <boost/graph/adjacency_list.hpp>
-#include <boost/graph/dijkstra_shortest_paths.hpp>
+#include <boost/graph/compressed_sparse_row_graph.hpp>
+#include <boost/graph/dijkstra_shortest_paths_no_color_map.hpp>
 
 #include <algorithm>
 #include <limits>
@@ -14,8 +14,10 @@ namespace gms {
 
 namespace {
 
-using TGraph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
-                                     boost::property<boost::edge_weight_t, std::int64_t>>;
+struct TArcCost {
+    std::int64_t Cost = 0;
+};
+using TGraph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, TArcCost>;
 
 // The arcs of the network, each ordered pair once with the cost of its latest link.
 std::map<std::pair<int, int>, std::int64_t> LatestArcs(const TNetwork& network)
@@ -34,9 +36,16 @@ std::map<std::pair<int, int>, std::int64_t> LatestArcs(const TNetwork& network)
 TTableFileContent DistanceTable(const TNetwork& network, std::string_view decimalSeparator)
 {
     const int n = static_cast<int>(network.Names.size());
-    TGraph graph(static_cast<std::size_t>(n));
-    for (const auto& [arc, cost] : LatestArcs(network))
-        boost::add_edge(static_cast<std::size_t>(arc.first), static_cast<std::size_t>(arc.second), cost, graph);
+    const auto arcs = LatestArcs(network);
+    std::vector<std::pair<std::size_t, std::size_t>> ends;
+    std::vector<TArcCost> costs;
+    ends.reserve(arcs.size());
+    costs.reserve(arcs.size());
+    for (const auto& [arc, cost] : arcs) { // in order of the source vertex, as the graph wants them
+        ends.emplace_back(static_cast<std::size_t>(arc.first), static_cast<std::size_t>(arc.second));
+        costs.push_back({cost});
+    }
+    const TGraph graph(boost::edges_are_sorted, ends.begin(), ends.end(), costs.begin(), static_cast<std::size_t>(n));
 
     TTableFileContent content;
     auto& cells = content.Cells;
@@ -48,10 +57,10 @@ TTableFileContent DistanceTable(const TNetwork& network, std::string_view decima
     constexpr std::int64_t unreached = std::numeric_limits<std::int64_t>::max();
     std::vector<std::int64_t> distance(static_cast<std::size_t>(n));
     for (int source = 0; source < n; ++source) {
-        boost::dijkstra_shortest_paths(
+        boost::dijkstra_shortest_paths_no_color_map(
             graph, static_cast<std::size_t>(source),
-            boost::distance_map(boost::make_iterator_property_map(distance.begin(),
-                                                                  boost::get(boost::vertex_index, graph)))
+            boost::weight_map(boost::get(&TArcCost::Cost, graph))
+                .distance_map(boost::make_iterator_property_map(distance.begin(), boost::get(boost::vertex_index, graph)))
                 .distance_inf(unreached));
         auto& row = cells[static_cast<std::size_t>(source) + 1];
         row.reserve(static_cast<std::size_t>(n) + 1);
