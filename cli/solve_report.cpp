@@ -82,14 +82,15 @@ std::string JsonNames(const Names& names)
 std::vector<std::string> ColumnNames(const SolveReport& report)
 {
     std::vector<std::string> names;
-    for (const int c : report.Solution.Example.Columns) names.push_back(gms::ColumnName(report.Table, c));
+    for (const int c : report.Solution.Example.Columns) names.push_back(report.Solution.Analysis.Names.Column(c));
     return names;
 }
 
 std::vector<std::string> DecidingRowNames(const SolveReport& report)
 {
     std::vector<std::string> names;
-    for (const int r : report.Solution.Analysis.Optimum.DecidingRows) names.push_back(gms::RowName(report.Table, r));
+    for (const int r : report.Solution.Analysis.Optimum.DecidingRows)
+        names.push_back(report.Solution.Analysis.Names.Row(r));
     return names;
 }
 

@@ -2,6 +2,7 @@
 
 #include "model_state.h"
 #include "strategies.h"
+#include "table_names.h"
 #include "variable_table.h"
 
 #include <algorithm>
@@ -31,18 +32,9 @@ TProblemSolution SolveProblemTable(const TTableFileContent& content, int k)
     TProblemSolution solution;
     solution.DecimalSeparator = DecimalSeparatorOf(content);
     solution.Example = EvaluateExample(table, state, solution.DecimalSeparator);
-    solution.Analysis = AnalyseSolution(state, solution.Example.B);
+    solution.Analysis =
+        AnalyseSolution(state, solution.Example.B, TableNames(table, content.X(), content.Y()));
     return solution;
-}
-
-const std::string& RowName(const TTableFileContent& content, int r)
-{
-    return content.Cells.at(static_cast<std::size_t>(r)).at(0);
-}
-
-const std::string& ColumnName(const TTableFileContent& content, int c)
-{
-    return content.Cells.at(0).at(static_cast<std::size_t>(c));
 }
 
 } // namespace gms

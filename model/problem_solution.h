@@ -23,13 +23,10 @@ struct TProblemSolution {
 // holds one, else a point.
 [[nodiscard]] std::string DecimalSeparatorOf(const TTableFileContent& content);
 
-// Solves the table for strategies of k columns. Throws ModelError with the
+// Solves the table for strategies of k columns; the analysis names rows and
+// columns by the table's headers when they are its own. Throws ModelError with the
 // window's messages (k beyond the columns, a cell that is no number, a table
 // larger than the computation takes).
 [[nodiscard]] TProblemSolution SolveProblemTable(const TTableFileContent& content, int k);
-
-// The header text of value row r (1-based) or value column c of the table.
-[[nodiscard]] const std::string& RowName(const TTableFileContent& content, int r);
-[[nodiscard]] const std::string& ColumnName(const TTableFileContent& content, int c);
 
 } // namespace gms

@@ -386,14 +386,12 @@ private:
     std::vector<std::uint64_t> listed_;
 };
 
-std::string RowName(int row) { return "X" + std::to_string(row); }
-
-std::string RowNames(const std::vector<int>& rows)
+std::string RowNames(const std::vector<int>& rows, const TTableNames& names)
 {
     std::string text;
     for (int row : rows) {
         if (!text.empty()) text += ", ";
-        text += RowName(row);
+        text += names.Row(row);
     }
     return text;
 }
@@ -409,19 +407,21 @@ std::string CountWord(std::uint64_t count, const char* one, const char* few, con
     return many;
 }
 
-std::string DecidingRowsSentence(const TStrategyInspection& inspection, std::string_view separator)
+std::string DecidingRowsSentence(const TStrategyInspection& inspection, std::string_view separator,
+                                 const TTableNames& names)
 {
     const std::string value = FormatNumber(inspection.Result, separator);
     if (inspection.DecidingRows.size() == 1)
-        return "Результат определяет строка " + RowName(inspection.DecidingRows.front()) + ": F("
-             + RowName(inspection.DecidingRows.front()) + ",y) = " + value + ".";
-    return "Результат определяют строки " + RowNames(inspection.DecidingRows) + ": в каждой F(X,y) = " + value + ".";
+        return "Результат определяет строка " + names.Row(inspection.DecidingRows.front()) + ": F("
+             + names.Row(inspection.DecidingRows.front()) + ",y) = " + value + ".";
+    return "Результат определяют строки " + RowNames(inspection.DecidingRows, names) + ": в каждой F(X,y) = " + value
+         + ".";
 }
 
-std::string StrategyHeading(const TStrategyInspection& inspection)
+std::string StrategyHeading(const TStrategyInspection& inspection, const TTableNames& names)
 {
     return "№ " + std::to_string(inspection.Number) + " — " + (inspection.Columns.size() == 1 ? "столбец " : "столбцы ")
-         + ColumnNames(inspection.Columns);
+         + ColumnNames(inspection.Columns, names);
 }
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
@@ -506,12 +506,14 @@ TTies FindTies(const TValueMatrix& numbers, const TStrategyList& strategies, lon
     return ties;
 }
 
-TSolutionAnalysis AnalyseSolution(const TModelState& state, std::uint64_t optimalNumber)
+TSolutionAnalysis AnalyseSolution(const TModelState& state, std::uint64_t optimalNumber, TTableNames names)
 {
     TSolutionAnalysis analysis;
+    analysis.Names = std::move(names);
     analysis.Optimum = InspectStrategy(state, optimalNumber);
     analysis.StrategyCount = state.Strategies.Count();
     analysis.Ties = FindTies(state.Values.Numbers(), state.Strategies, analysis.Optimum.Result);
+    for (const std::uint64_t number : analysis.Ties.Listed) analysis.TiedColumns.push_back(state.Strategies.Strategy(number));
     return analysis;
 }
 
@@ -588,12 +590,12 @@ std::uint64_t ParseStrategyInput(std::string_view text, const TStrategyList& str
     return strategies.Number(columns);
 }
 
-std::string ColumnNames(const TStrategy& columns)
+std::string ColumnNames(const TStrategy& columns, const TTableNames& names)
 {
     std::string text;
     for (int column : columns) {
         if (!text.empty()) text += ", ";
-        text += "Y" + std::to_string(column);
+        text += names.Column(column);
     }
     return text;
 }
@@ -622,13 +624,14 @@ std::string InspectPromptText()
 
 std::string SolutionText(const TSolutionAnalysis& analysis, std::string_view decimalSeparator)
 {
+    const TTableNames& names = analysis.Names;
     const TStrategyInspection& optimum = analysis.Optimum;
     const TTies& ties = analysis.Ties;
     const std::string value = FormatNumber(optimum.Result, decimalSeparator);
-    std::string text = "Оптимальная стратегия " + StrategyHeading(optimum) + ".\n";
+    std::string text = "Оптимальная стратегия " + StrategyHeading(optimum, names) + ".\n";
     text += "Гарантированный результат: " + value
           + " — наибольшее по строкам из наименьших значений в выбранных столбцах.\n";
-    text += DecidingRowsSentence(optimum, decimalSeparator) + "\n";
+    text += DecidingRowsSentence(optimum, decimalSeparator, names) + "\n";
 
     const std::string total = std::to_string(analysis.StrategyCount);
     if (ties.Exact && ties.Count <= 1) {
@@ -643,6 +646,8 @@ std::string SolutionText(const TSolutionAnalysis& analysis, std::string_view dec
     for (std::size_t i = 0; i < ties.Listed.size(); ++i) {
         if (i > 0) text += ", ";
         text += std::to_string(ties.Listed[i]);
+        if (names.AnyOwn() && i < analysis.TiedColumns.size())
+            text += " (" + ColumnNames(analysis.TiedColumns[i], names) + ")";
     }
     if (ties.Exact) {
         if (ties.Listed.size() < ties.Count) text += " и ещё " + std::to_string(ties.Count - ties.Listed.size());
@@ -657,11 +662,12 @@ std::string SolutionText(const TSolutionAnalysis& analysis, std::string_view dec
 std::string InspectionText(const TStrategyInspection& inspected, const TSolutionAnalysis& analysis,
                            std::string_view decimalSeparator)
 {
+    const TTableNames& names = analysis.Names;
     const TStrategyInspection& optimum = analysis.Optimum;
-    std::string text = "Стратегия " + StrategyHeading(inspected) + ".\n";
+    std::string text = "Стратегия " + StrategyHeading(inspected, names) + ".\n";
     text += "Гарантированный результат: " + FormatNumber(inspected.Result, decimalSeparator) + " (у оптимальной № "
           + std::to_string(optimum.Number) + ": " + FormatNumber(optimum.Result, decimalSeparator) + ").\n";
-    text += DecidingRowsSentence(inspected, decimalSeparator) + "\n";
+    text += DecidingRowsSentence(inspected, decimalSeparator, names) + "\n";
     if (inspected.Number == optimum.Number)
         text += "Это оптимальная стратегия.";
     else if (inspected.Result == optimum.Result)
@@ -672,14 +678,14 @@ std::string InspectionText(const TStrategyInspection& inspected, const TSolution
 }
 
 std::vector<TRowComparison> CompareRows(const TStrategyInspection& inspected, const TStrategyInspection& optimum,
-                                        std::string_view decimalSeparator)
+                                        std::string_view decimalSeparator, const TTableNames& names)
 {
     std::vector<TRowComparison> rows;
     const std::size_t n = std::min(inspected.RowValues.size(), optimum.RowValues.size());
     rows.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         const int row = static_cast<int>(i + 1);
-        TRowComparison comparison{RowName(row), FormatNumber(inspected.RowValues[i], decimalSeparator),
+        TRowComparison comparison{names.Row(row), FormatNumber(inspected.RowValues[i], decimalSeparator),
                                   FormatNumber(optimum.RowValues[i], decimalSeparator),
                                   std::binary_search(inspected.DecidingRows.begin(), inspected.DecidingRows.end(), row),
                                   std::binary_search(optimum.DecidingRows.begin(), optimum.DecidingRows.end(), row)};

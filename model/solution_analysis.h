@@ -5,6 +5,7 @@
 #pragma once
 
 #include "strategies.h"
+#include "table_names.h"
 #include "variable_table.h"
 
 #include <cstddef>
@@ -61,11 +62,14 @@ struct TSolutionAnalysis {
     std::uint64_t StrategyCount = 0;     // S
     TStrategyInspection Optimum;
     TTies Ties;
+    std::vector<TStrategy> TiedColumns;  // the columns of each of Ties.Listed
+    TTableNames Names;                   // what the texts call the table's rows and columns
 };
 
 // From the numbers kept by the latest computation and the optimal strategy's
 // number that it returned. ModelError when nothing is kept.
-[[nodiscard]] TSolutionAnalysis AnalyseSolution(const TModelState& state, std::uint64_t optimalNumber);
+[[nodiscard]] TSolutionAnalysis AnalyseSolution(const TModelState& state, std::uint64_t optimalNumber,
+                                                TTableNames names = TTableNames());
 
 // The inspection field's text: a strategy's number ("12345") or its columns
 // ("2 4", "2, 4", "Y2 Y4"), as the strategy's number in the list. Throws
@@ -77,6 +81,8 @@ struct TSolutionAnalysis {
 // Before any computation: what to do next.
 [[nodiscard]] std::string SolutionHintText();
 // The optimal strategy, its result, the deciding rows and the ties.
+// Rows and columns are called by the analysis' names; with names of their
+// own the listed ties also name their columns.
 [[nodiscard]] std::string SolutionText(const TSolutionAnalysis& analysis, std::string_view decimalSeparator);
 // The note shown above the last solution once the table has changed.
 [[nodiscard]] std::string OutOfDateText();
@@ -91,7 +97,7 @@ struct TSolutionAnalysis {
 // One row of the comparison of an inspected strategy's row values with the
 // optimum's; a value that decides its strategy's result carries the mark.
 struct TRowComparison {
-    std::string Row;             // "X3"
+    std::string Row;             // "X3", or the row's own name
     std::string Inspected;       // the inspected strategy's row value, "9 ◄" when it decides
     std::string Optimum;         // the optimal strategy's row value
     bool DecidesInspected = false;
@@ -99,14 +105,15 @@ struct TRowComparison {
 };
 [[nodiscard]] std::vector<TRowComparison> CompareRows(const TStrategyInspection& inspected,
                                                       const TStrategyInspection& optimum,
-                                                      std::string_view decimalSeparator);
+                                                      std::string_view decimalSeparator,
+                                                      const TTableNames& names = TTableNames());
 // The comparison's column titles: "Строка", "№ 3", "№ 6 (оптимум)".
 [[nodiscard]] std::vector<std::string> CompareRowsHeader(const TStrategyInspection& inspected,
                                                          const TStrategyInspection& optimum);
 // What the mark means.
 [[nodiscard]] std::string CompareRowsNote();
 
-// "Y2, Y4"
-[[nodiscard]] std::string ColumnNames(const TStrategy& columns);
+// "Y2, Y4", or the columns' own names
+[[nodiscard]] std::string ColumnNames(const TStrategy& columns, const TTableNames& names = TTableNames());
 
 } // namespace gms

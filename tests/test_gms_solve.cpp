@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -36,9 +37,11 @@ std::string Slurp(const std::filesystem::path& path)
 
 Outcome RunSolve(const std::string& arguments)
 {
+    // Names of this process's own: ctest runs the tests side by side.
     const auto dir = std::filesystem::temp_directory_path();
-    const auto out = dir / "gms_solve_test.out";
-    const auto err = dir / "gms_solve_test.err";
+    const std::string stem = "gms_solve_test_" + std::to_string(::getpid());
+    const auto out = dir / (stem + ".out");
+    const auto err = dir / (stem + ".err");
     const std::string command = "'" + kSolve + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
     const int raw = std::system(command.c_str());
     Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
@@ -180,7 +183,7 @@ TEST(GmsSolve, WritesTheSameAnswerAsJson)
 TEST(GmsSolve, ExitStatusesAndMessages)
 {
     const auto dir = std::filesystem::temp_directory_path();
-    const auto bad = dir / "gms_solve_bad.txt";
+    const auto bad = dir / ("gms_solve_bad_" + std::to_string(::getpid()) + ".txt");
     std::ofstream(bad) << "3 2 1\n1 2 5\n2 4 5\n";
     const std::string roads = "'" + kExamples + "/roads.csv'";
     struct Case {

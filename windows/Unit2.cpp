@@ -210,7 +210,9 @@ void Tmodel::ShowSolution(const gms::TExampleResult& result)
 {
     result_ = result;
     analysis_.reset();
-    if (auto analysis = RunModelOperation(this, [&] { return gms::AnalyseSolution(state_, result.B); }))
+    if (auto analysis = RunModelOperation(this, [&] {
+            return gms::AnalyseSolution(state_, result.B, gms::TableNames(Table(), result.N, result.M));
+        }))
         analysis_ = std::move(*analysis);
     if (!analysis_) return;
     panel_->ShowText(gms::SolutionText(*analysis_, decimalSeparator_));
@@ -232,7 +234,7 @@ void Tmodel::InspectStrategy(std::uint64_t number)
         const gms::TStrategyInspection inspected = gms::InspectStrategy(state_, number);
         panel_->ShowInspection(gms::InspectionText(inspected, *analysis_, decimalSeparator_),
                                gms::CompareRowsHeader(inspected, analysis_->Optimum),
-                               gms::CompareRows(inspected, analysis_->Optimum, decimalSeparator_),
+                               gms::CompareRows(inspected, analysis_->Optimum, decimalSeparator_, analysis_->Names),
                                gms::CompareRowsNote());
         // The optimum's own columns carry the red outline already.
         if (number == analysis_->Optimum.Number) grid->ClearSecondOutline();
