@@ -3,6 +3,9 @@
 #include "evaluation.h"
 #include "model_state.h"
 #include "problem_file.h"
+#include "problem_solution.h"
+#include "solution_analysis.h"
+#include "table_names.h"
 #include "strategies.h"
 #include "table_file.h"
 #include "variable_table.h"
@@ -244,4 +247,42 @@ TEST(ProblemFile, AFileOverTheLimitIsRefusedBeforeReading)
         EXPECT_NE(error.Reason().find("файл слишком велик"), std::string::npos) << error.Reason();
     }
     std::filesystem::remove(path);
+}
+
+TEST(TableNames, OwnHeadersNameRowsAndColumnsTheFormedOnesDoNot)
+{
+    TVariableTable table(5, 5);
+    const std::pair<const char*, const char*> headers[] = {{"", "X1"}, {"2", "X2"}, {"X3", "X3"}, {"Липки", "Липки"}};
+    for (int r = 1; r <= 4; ++r) table.SetCell(0, r, headers[r - 1].first);
+    table.SetCell(1, 0, "Y1");
+    table.SetCell(2, 0, "Дубки");
+    const TTableNames names = TableNames(table, 4, 2);
+    for (int r = 1; r <= 4; ++r) EXPECT_EQ(names.Row(r), headers[r - 1].second) << r;
+    EXPECT_EQ(names.Column(1), "Y1");
+    EXPECT_EQ(names.Column(2), "Дубки");
+    EXPECT_TRUE(names.AnyOwn());
+    EXPECT_FALSE(TableNames(table, 3, 1).AnyOwn());
+}
+
+// Three towns on a road, worked by hand: k = 1 takes Дубки (the farthest
+// town, Ясени, 3 away); k = 2 ties {Липки, Ясени} and {Дубки, Ясени} at 2,
+// Дубки deciding the first.
+TEST(TableNames, TheSolutionTextsCallRowsAndColumnsByTheirNames)
+{
+    TTableFileContent content;
+    content.Cells = {{"X\\Y", "Липки", "Дубки", "Ясени"},
+                     {"Липки", "0", "2", "5"},
+                     {"Дубки", "2", "0", "3"},
+                     {"Ясени", "5", "3", "0"}};
+    const std::string one = SolutionText(SolveProblemTable(content, 1).Analysis, ",");
+    EXPECT_NE(one.find("Оптимальная стратегия № 2 — столбец Дубки.\n"), std::string::npos) << one;
+    EXPECT_NE(one.find("Результат определяет строка Ясени: F(Ясени,y) = 3."), std::string::npos) << one;
+    const TProblemSolution two = SolveProblemTable(content, 2);
+    const std::string text = SolutionText(two.Analysis, ",");
+    EXPECT_NE(text.find("Оптимальная стратегия № 2 — столбцы Липки, Ясени.\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Результат определяет строка Дубки: F(Дубки,y) = 2."), std::string::npos) << text;
+    EXPECT_NE(text.find("Номера: 2 (Липки, Ясени), 3 (Дубки, Ясени)."), std::string::npos) << text;
+    const auto rows = CompareRows(two.Analysis.Optimum, two.Analysis.Optimum, ",", two.Analysis.Names);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].Row, "Дубки");
 }

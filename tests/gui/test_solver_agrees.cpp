@@ -5,6 +5,7 @@
 #include "gui_helpers.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -53,6 +54,19 @@ private slots:
         QVERIFY2(line.hasMatch(), qPrintable(out));
         QCOMPARE(line.captured(1).toInt(), number);
         QCOMPARE(line.captured(2), names.join(QStringLiteral(", ")));
+
+        // The solution panel and the integer program's window call the columns by the towns' names.
+        auto* panelText = window_->findChild<QLabel*>(QStringLiteral("SolutionText"));
+        QVERIFY(panelText);
+        QVERIFY2(panelText->text().contains(QStringLiteral("№ %1 — %2 %3.").arg(number).arg(k == 1 ? "столбец" : "столбцы",
+                                                                                    names.join(QStringLiteral(", ")))),
+                 qPrintable(panelText->text()));
+        Click(window_.get(), "IlpButton");
+        auto* ilpCase = window_->findChild<QLabel*>(QStringLiteral("IlpCaseText"));
+        QVERIFY(ilpCase);
+        QVERIFY2(ilpCase->text().contains(QStringLiteral(" (%1); V = ").arg(names.join(QStringLiteral(", ")))),
+                 qPrintable(ilpCase->text()));
+        ilpCase->window()->close();
     }
 };
 
