@@ -1,5 +1,6 @@
 // Road networks and point sets read from files: the tables they become,
 // against distances computed here another way, and what bad files are told.
+#include "answer_picture.h"
 #include "evaluation.h"
 #include "model_state.h"
 #include "problem_file.h"
@@ -285,4 +286,39 @@ TEST(TableNames, TheSolutionTextsCallRowsAndColumnsByTheirNames)
     const auto rows = CompareRows(two.Analysis.Optimum, two.Analysis.Optimum, ",", two.Analysis.Names);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].Row, "Дубки");
+}
+
+// Four places on a line, worked by hand: at k = 2 strategy 2 {A, C} reaches
+// 2 (A serves B, C serves D, D decides); strategy 3 {A, D} also reaches 2
+// with C deciding.
+TEST(AnswerPicture, CentresNearestCentresAndTheDecidingClient)
+{
+    const std::vector<TPoint> points = PointsFromCsv("name;x;y\nA;0;0\nB;1;0\nC;10;0\nD;12;0\n");
+    TVariableTable table;
+    TModelState state;
+    OpenTable(table, state, PointDistanceTable(points, 0, ","));
+    (void)BuildStrategies(state, "4", "4", 2);
+    const TExampleResult result = EvaluateExample(table, state, ",");
+    ASSERT_EQ(result.B, 2u);
+    const auto optimum = AnswerPicture(points, table, state.Values.Numbers(), InspectStrategy(state, 2));
+    ASSERT_TRUE(optimum.has_value());
+    EXPECT_EQ(optimum->Centres, (std::vector<int>{0, 2}));
+    EXPECT_EQ(optimum->NearestCentre, (std::vector<int>{0, 0, 2, 2}));
+    EXPECT_EQ(optimum->Deciding, (std::vector<int>{3}));
+    EXPECT_EQ(optimum->Radius, 2.0);
+    EXPECT_EQ(optimum->MinX, -2.0); // the circle around A
+    EXPECT_EQ(optimum->MaxX, 12.0);
+    EXPECT_EQ(AnswerPictureText(*optimum, ","),
+              "Карта решения: стратегия № 2, центры A, C. Радиус покрытия 2. Результат определяет D. "
+              "A обслуживает: B. C обслуживает: D.");
+
+    const auto inspected = AnswerPicture(points, table, state.Values.Numbers(), InspectStrategy(state, 3));
+    ASSERT_TRUE(inspected.has_value());
+    EXPECT_EQ(inspected->Centres, (std::vector<int>{0, 3}));
+    EXPECT_EQ(inspected->NearestCentre, (std::vector<int>{0, 0, 3, 3}));
+    EXPECT_EQ(inspected->Deciding, (std::vector<int>{2}));
+
+    // Once a header no longer names its place, the table is no map of the points.
+    table.SetCell(2, 0, "Б");
+    EXPECT_FALSE(AnswerPicture(points, table, state.Values.Numbers(), InspectStrategy(state, 2)).has_value());
 }

@@ -3,6 +3,7 @@
 #include "ui_Unit2.h"
 
 #include "accessibility.h"
+#include "answer_map_window.h"
 #include "control_keys.h"
 #include "error_box.h"
 #include "grid_commands.h"
@@ -15,9 +16,11 @@
 #include "training_layout.h"
 #include "variable_table_model.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLocale>
+#include <QMenu>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -84,6 +87,19 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
 
     commands_ = new GridCommands(this, ui_->StringGrid1, tableModel_, ui_->Edit1, ui_->Edit2, state_);
     connect(commands_, &GridCommands::CentresSuggested, this, [this](int k) { ui_->SpinEdit1->SetValue(k); });
+    connect(commands_, &GridCommands::PointsOpened, this, [this](const std::vector<gms::TPoint>& points) {
+        points_ = points;
+        UpdateMap();
+    });
+    auto* mapAction = new QAction(QStringLiteral("Карта решения…"), this);
+    mapAction->setObjectName(QStringLiteral("ShowAnswerMap"));
+    mapAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    mapAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    mapAction->setShortcutVisibleInContextMenu(true);
+    addAction(mapAction);
+    commands_->ContextMenu()->addSeparator();
+    commands_->ContextMenu()->addAction(mapAction);
+    connect(mapAction, &QAction::triggered, this, &Tmodel::ShowAnswerMap);
 
     listModel_ = new StrategyListModel(this);
     ui_->ListBox1->setModel(listModel_);
@@ -216,6 +232,7 @@ void Tmodel::ShowSolution(const gms::TExampleResult& result)
         analysis_ = std::move(*analysis);
     if (!analysis_) return;
     panel_->ShowText(gms::SolutionText(*analysis_, decimalSeparator_));
+    PictureStrategy(analysis_->Optimum);
     panel_->ShowStale({});
     panel_->SetAnswerAvailable(true);
     ui_->StringGrid1->SetMarkedCells(result.M + 1, analysis_->Optimum.DecidingRows);
@@ -236,6 +253,7 @@ void Tmodel::InspectStrategy(std::uint64_t number)
                                gms::CompareRowsHeader(inspected, analysis_->Optimum),
                                gms::CompareRows(inspected, analysis_->Optimum, decimalSeparator_, analysis_->Names),
                                gms::CompareRowsNote());
+        PictureStrategy(inspected);
         // The optimum's own columns carry the red outline already.
         if (number == analysis_->Optimum.Number) grid->ClearSecondOutline();
         else grid->SetSecondOutline(inspected.Columns, static_cast<int>(inspected.RowValues.size()));
@@ -244,6 +262,33 @@ void Tmodel::InspectStrategy(std::uint64_t number)
         panel_->ShowInspectionText(error.what());
         grid->ClearSecondOutline();
     }
+}
+
+void Tmodel::ShowAnswerMap()
+{
+    if (!map_) {
+        map_ = new AnswerMapWindow(this);
+        map_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    UpdateMap();
+    map_->show();
+    map_->raise();
+    map_->activateWindow();
+}
+
+void Tmodel::PictureStrategy(const gms::TStrategyInspection& strategy)
+{
+    pictured_ = strategy;
+    UpdateMap();
+}
+
+void Tmodel::UpdateMap()
+{
+    if (!map_) return;
+    std::optional<gms::TAnswerPicture> picture;
+    if (pictured_) picture = gms::AnswerPicture(points_, Table(), state_.Values.Numbers(), *pictured_);
+    map_->ShowPicture(picture, picture ? QString::fromStdString(gms::AnswerPictureText(*picture, decimalSeparator_))
+                                       : QString());
 }
 
 void Tmodel::InspectListLine(const QModelIndex& line)

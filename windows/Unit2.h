@@ -2,22 +2,26 @@
 // table and the program-wide model state.
 #pragma once
 
+#include "answer_picture.h"
 #include "auto_fill.h"
 #include "evaluation.h"
 #include "model_state.h"
 #include "solution_analysis.h"
 #include "variable_table.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Ui {
 class model;
 }
 
+class AnswerMapWindow;
 class GridCommands;
 class SolutionPanel;
 class StrategyListModel;
@@ -70,6 +74,11 @@ private:
     void InspectFieldText(const QString& text);
     // Scrolls the grid to the result cell and the optimal columns.
     void ShowAnswer();
+    // "Карта решения": opens (or raises) the map window of the pictured strategy.
+    void ShowAnswerMap();
+    // The map follows the strategy pictured: the optimum after a computation, then any inspected one.
+    void PictureStrategy(const gms::TStrategyInspection& strategy);
+    void UpdateMap();
 
     std::unique_ptr<Ui::model> ui_;
     gms::TModelState& state_;
@@ -82,4 +91,7 @@ private:
     SolutionPanel* panel_ = nullptr;
     std::optional<gms::TExampleResult> result_;     // of the latest computation in this window
     std::optional<gms::TSolutionAnalysis> analysis_;
+    std::vector<gms::TPoint> points_;                    // of the point set opened last, if the latest file was one
+    std::optional<gms::TStrategyInspection> pictured_;   // the strategy the map shows
+    QPointer<AnswerMapWindow> map_;
 };

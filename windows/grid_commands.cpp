@@ -334,6 +334,7 @@ void GridCommands::OpenTable()
         });
     });
     if (!opened) return;
+    emit PointsOpened(problem->Points);
     if (problem->Centres && *problem->Centres >= 1 && *problem->Centres <= 10) emit CentresSuggested(*problem->Centres);
     // As after forming: the grid in editing mode, from column 1.
     grid_->SetEditingMode(true);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "table_history.h"
+#include "point_set.h"
 #include "table_text.h"
 
 #include <QObject>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QKeyEvent;
@@ -66,6 +68,8 @@ public:
 signals:
     // An opened file asks for this number of centres (1..10).
     void CentresSuggested(int k);
+    // A file was opened: the places of a point set, none for other files.
+    void PointsOpened(const std::vector<gms::TPoint>& points);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
