@@ -475,7 +475,8 @@ private slots:
         QTRY_VERIFY(!shown.isEmpty());
         QTRY_VERIFY(!menu->isVisible());
         QCOMPARE(shown, (QStringList{"Копировать|Ctrl+C", "Вставить|Ctrl+V", "Отменить|Ctrl+Z", "Повторить|Ctrl+Y",
-                                     "Сохранить таблицу…|Ctrl+S", "Открыть таблицу…|Ctrl+O"}));
+                                     "Сохранить таблицу…|Ctrl+S", "Открыть таблицу…|Ctrl+O",
+                                     "Карта решения…|Ctrl+M"}));
         // Its commands are those of the keys.
         QGuiApplication::clipboard()->setText(QStringLiteral("menu"));
         Control<QAction>(Grid(), "PasteCells")->trigger();
