@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace gms {
 
@@ -44,7 +45,9 @@ std::optional<TAnswerPicture> AnswerPicture(std::span<const TPoint> points, cons
         if (c < 1 || c > n) return std::nullopt;
 
     TAnswerPicture picture;
-    picture.Number = strategy.Number;
+    std::ostringstream number; // strategy numbers may outgrow machine words: written by their own operator<<
+    number << strategy.Number;
+    picture.Number = number.str();
     picture.Radius = static_cast<double>(strategy.Result);
     for (const TPoint& p : points) picture.Points.push_back({p.Name, Value(p.X), Value(p.Y)});
     for (const int c : strategy.Columns) picture.Centres.push_back(c - 1);
@@ -80,7 +83,7 @@ std::optional<TAnswerPicture> AnswerPicture(std::span<const TPoint> points, cons
 
 std::string AnswerPictureText(const TAnswerPicture& picture, std::string_view decimalSeparator)
 {
-    std::string text = "Карта решения: стратегия № " + std::to_string(picture.Number) + ", "
+    std::string text = "Карта решения: стратегия № " + picture.Number + ", "
                      + (picture.Centres.size() == 1 ? "центр " : "центры ") + Names(picture, picture.Centres)
                      + ". Радиус покрытия " + FormatNumber(static_cast<long double>(picture.Radius), decimalSeparator)
                      + ". " + (picture.Deciding.size() == 1 ? "Результат определяет " : "Результат определяют ")

@@ -28,7 +28,7 @@ struct TAnswerPicture {
     std::vector<int> NearestCentre;  // for each place, the index into Points of its nearest chosen centre
     std::vector<int> Deciding;       // indices into Points of the clients that decide the result
     double Radius = 0;               // the guaranteed result: the covering radius around each centre
-    std::uint64_t Number = 0;        // the strategy's number
+    std::string Number;              // the strategy's number, in decimal digits
     // The box of the places and of the circles around the centres.
     double MinX = 0;
     double MaxX = 0;

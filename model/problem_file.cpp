@@ -1,5 +1,6 @@
 #include "problem_file.h"
 
+#include "csv_records.h"
 #include "edge_list.h"
 #include "or_library_graph.h"
 #include "shortest_paths.h"
@@ -16,6 +17,7 @@ bool IsWholeNumber(std::string_view word)
 
 bool StartsAsOrLibrary(std::string_view text)
 {
+    if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
     const std::size_t start = text.find_first_not_of(" \t\r\n");
     if (start == std::string_view::npos) return false;
     std::string_view line = text.substr(start);

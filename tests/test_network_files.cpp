@@ -171,6 +171,7 @@ TEST(ProblemFile, KindsAreToldByTheirFirstLine)
     const std::pair<const char*, ProblemKind> cases[] = {
         {" 100 200 5 \n1 2 30\n", ProblemKind::OrLibraryGraph},
         {"\n\n3\t3\t1\n", ProblemKind::OrLibraryGraph},
+        {"\xEF\xBB\xBF" "3 3 1\n", ProblemKind::OrLibraryGraph},
         {"From;To;Cost\na;b;1\n", ProblemKind::EdgeList},
         {"Откуда;Куда;Стоимость;Ориентированное\n", ProblemKind::EdgeList},
         {"\xEF\xBB\xBF" "Название;X;Y\n", ProblemKind::Points},

@@ -86,7 +86,7 @@ private slots:
         QVERIFY(window);
         AnswerMap* map = window->Map();
         QVERIFY(map->Picture().has_value());
-        QCOMPARE(map->Picture()->Number, 2u);
+        QCOMPARE(map->Picture()->Number, std::string("2"));
         QCOMPARE(map->Picture()->Centres, (std::vector<int>{0, 2}));
         QCOMPARE(map->Picture()->NearestCentre, (std::vector<int>{0, 0, 2, 2, 2}));
         QCOMPARE(map->Picture()->Deciding, (std::vector<int>{4}));
@@ -96,7 +96,7 @@ private slots:
 
         // Inspecting strategy 5 {B, C}: the map follows.
         List()->setCurrentIndex(List()->model()->index(4, 0));
-        QCOMPARE(map->Picture()->Number, 5u);
+        QCOMPARE(map->Picture()->Number, std::string("5"));
         QCOMPARE(map->Picture()->Centres, (std::vector<int>{1, 2}));
         QVERIFY(map->accessibleDescription().contains(QStringLiteral("центры B, C")));
 
