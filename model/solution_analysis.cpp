@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace gms {
@@ -506,14 +507,12 @@ TTies FindTies(const TValueMatrix& numbers, const TStrategyList& strategies, lon
     return ties;
 }
 
-TSolutionAnalysis AnalyseSolution(const TModelState& state, std::uint64_t optimalNumber, TTableNames names)
+TSolutionAnalysis AnalyseSolution(const TModelState& state, std::uint64_t optimalNumber)
 {
     TSolutionAnalysis analysis;
-    analysis.Names = std::move(names);
     analysis.Optimum = InspectStrategy(state, optimalNumber);
     analysis.StrategyCount = state.Strategies.Count();
     analysis.Ties = FindTies(state.Values.Numbers(), state.Strategies, analysis.Optimum.Result);
-    for (const std::uint64_t number : analysis.Ties.Listed) analysis.TiedColumns.push_back(state.Strategies.Strategy(number));
     return analysis;
 }
 
@@ -642,12 +641,14 @@ std::string SolutionText(const TSolutionAnalysis& analysis, std::string_view dec
           + " из " + total;
     text += ties.Exact ? "." : " (поиск остановлен, точное число не найдено).";
     text += " Из равных выбрана стратегия с наименьшим номером.\n";
+    // With names of their own, each tie also names its columns.
+    std::optional<TStrategyList> tied;
+    if (names.AnyOwn()) tied.emplace(names.ColumnCount(), static_cast<int>(optimum.Columns.size()));
     text += "Номера: ";
     for (std::size_t i = 0; i < ties.Listed.size(); ++i) {
         if (i > 0) text += ", ";
         text += std::to_string(ties.Listed[i]);
-        if (names.AnyOwn() && i < analysis.TiedColumns.size())
-            text += " (" + ColumnNames(analysis.TiedColumns[i], names) + ")";
+        if (tied) text += " (" + ColumnNames(tied->Strategy(ties.Listed[i]), names) + ")";
     }
     if (ties.Exact) {
         if (ties.Listed.size() < ties.Count) text += " и ещё " + std::to_string(ties.Count - ties.Listed.size());

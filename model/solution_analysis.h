@@ -62,14 +62,12 @@ struct TSolutionAnalysis {
     std::uint64_t StrategyCount = 0;     // S
     TStrategyInspection Optimum;
     TTies Ties;
-    std::vector<TStrategy> TiedColumns;  // the columns of each of Ties.Listed
-    TTableNames Names;                   // what the texts call the table's rows and columns
+    TTableNames Names;                   // what the texts call the table's rows and columns (set by the caller)
 };
 
 // From the numbers kept by the latest computation and the optimal strategy's
 // number that it returned. ModelError when nothing is kept.
-[[nodiscard]] TSolutionAnalysis AnalyseSolution(const TModelState& state, std::uint64_t optimalNumber,
-                                                TTableNames names = TTableNames());
+[[nodiscard]] TSolutionAnalysis AnalyseSolution(const TModelState& state, std::uint64_t optimalNumber);
 
 // The inspection field's text: a strategy's number ("12345") or its columns
 // ("2 4", "2, 4", "Y2 Y4"), as the strategy's number in the list. Throws

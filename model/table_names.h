@@ -21,6 +21,8 @@ public:
     [[nodiscard]] std::string Row(int r) const;
     // Column c (from 1): its own name, or "Y<c>".
     [[nodiscard]] std::string Column(int c) const;
+    // The columns named (the table's M), own names or not.
+    [[nodiscard]] int ColumnCount() const noexcept { return static_cast<int>(columns_.size()); }
     // Whether some row or column has a name of its own.
     [[nodiscard]] bool AnyOwn() const noexcept { return anyOwn_; }
 

@@ -226,11 +226,10 @@ void Tmodel::ShowSolution(const gms::TExampleResult& result)
 {
     result_ = result;
     analysis_.reset();
-    if (auto analysis = RunModelOperation(this, [&] {
-            return gms::AnalyseSolution(state_, result.B, gms::TableNames(Table(), result.N, result.M));
-        }))
+    if (auto analysis = RunModelOperation(this, [&] { return gms::AnalyseSolution(state_, result.B); }))
         analysis_ = std::move(*analysis);
     if (!analysis_) return;
+    analysis_->Names = gms::TableNames(Table(), result.N, result.M);
     panel_->ShowText(gms::SolutionText(*analysis_, decimalSeparator_));
     PictureStrategy(analysis_->Optimum);
     panel_->ShowStale({});
