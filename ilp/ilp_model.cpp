@@ -113,6 +113,7 @@ TIlpCase PrepareIlpCase(const TVariableTable& table, const TModelState& state, s
     for (int i = 1; i <= state.N; ++i)
         for (int j = 1; j <= strategies.M(); ++j) out.Numbers.Set(i, j, all.At(i, j));
     out.Exact = FindOptimalStrategy(out.Numbers, strategies);
+    out.Names = TableNames(table, state.N, strategies.M());
     return out;
 }
 

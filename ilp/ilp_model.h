@@ -26,6 +26,7 @@
 #include "evaluation.h"
 #include "model_state.h"
 #include "strategies.h"
+#include "table_names.h"
 #include "variable_table.h"
 
 #include <string>
@@ -78,6 +79,7 @@ struct TIlpCase {
     TValueMatrix Numbers;
     int K = 0;
     TExampleResult Exact;
+    TTableNames Names; // what the texts call the table's rows and columns
 };
 
 // Reads the table as the computation does (same message for a cell that is

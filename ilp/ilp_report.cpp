@@ -17,10 +17,20 @@ std::string SecondsText(double seconds, std::string_view separator)
     return text + " с";
 }
 
+// "{2, 4}", followed by the columns' names when the table has names of its own: "{2, 4} (Липки, Дубки)".
+std::string NamedSetText(const TStrategy& columns, const TTableNames& names)
+{
+    std::string text = StrategySetText(columns);
+    if (!names.AnyOwn()) return text;
+    text += " (";
+    for (std::size_t i = 0; i < columns.size(); ++i) text += (i ? ", " : "") + names.Column(columns[i]);
+    return text + ")";
+}
+
 std::string NumberedText(const TStrategy& columns, const TIlpCase& exact)
 {
     const TStrategyList list(exact.Numbers.Columns(), exact.K);
-    return "№ " + NumberText(list.Number(columns)) + " " + StrategySetText(columns);
+    return "№ " + NumberText(list.Number(columns)) + " " + NamedSetText(columns, exact.Names);
 }
 
 } // namespace
@@ -35,7 +45,7 @@ std::string StrategySetText(const TStrategy& columns)
 std::string ExactText(const TIlpCase& exact, std::string_view separator)
 {
     return "Программа (точный поиск): B = " + NumberText(exact.Exact.B) + ", стратегия "
-         + StrategySetText(exact.Exact.Columns) + "; V = " + FormatNumber(exact.Exact.V, separator) + ".";
+         + NamedSetText(exact.Exact.Columns, exact.Names) + "; V = " + FormatNumber(exact.Exact.V, separator) + ".";
 }
 
 std::string ProgressText(const TIlpProgress& progress, std::string_view separator)

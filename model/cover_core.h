@@ -31,6 +31,7 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <algorithm>
 #include <span>
 #include <utility>
 #include <vector>
@@ -134,8 +135,97 @@ struct BitSet {
 // A node budget that never runs out.
 inline constexpr std::uint64_t NoNodeBudget = std::numeric_limits<std::uint64_t>::max();
 
+// The refuted states: rows that no j columns of a set cover at a level.
+// A refutation also holds for fewer columns of any subset, and at every lower
+// level, where each column covers only some of the rows it covered; so a
+// state is looked up by its rows alone and found refuted when an entry
+// includes it that way. The table has a fixed size (2^15 buckets' worth of
+// entries for one and two words, 2^13 for wider sets: at most about 9 MB),
+// one per thread and width, allocated at its first use; a search starts a
+// new generation instead of clearing it.
 template <int W>
-class CoverMemo;
+class CoverMemo {
+public:
+    using Set = BitSet<W>;
+
+    static CoverMemo& ForThisThread()
+    {
+        thread_local CoverMemo memo;
+        return memo;
+    }
+
+    std::uint32_t NewGeneration()
+    {
+        if (++generation_ == 0) {
+            std::fill(entries_.begin(), entries_.end(), Entry{});
+            generation_ = 1;
+        }
+        return generation_;
+    }
+
+    [[nodiscard]] bool Refuted(const Set& rows, const Set& columns, int level, int j, std::uint32_t generation) const
+    {
+        if (!enabled_) return false;
+        const Entry query{rows, columns, generation, level, j};
+        const std::size_t bucket = Bucket(rows);
+        for (std::size_t way = 0; way < kWays; ++way)
+            if (entries_[bucket + way].Includes(query)) return true;
+        return false;
+    }
+
+    void Store(const Set& rows, const Set& columns, int level, int j, std::uint32_t generation)
+    {
+        if (!enabled_) return;
+        const Entry entry{rows, columns, generation, level, j};
+        const std::size_t bucket = Bucket(rows);
+        // An entry the new one includes, or one of an old generation, goes;
+        // otherwise the older of the two (way 0 holds the newer).
+        for (std::size_t way = 0; way < kWays; ++way) {
+            Entry& e = entries_[bucket + way];
+            if (e.Includes(entry)) return;
+            if (entry.Includes(e) || e.generation != generation) {
+                e = entry;
+                return;
+            }
+        }
+        entries_[bucket + 1] = entries_[bucket];
+        entries_[bucket] = entry;
+    }
+
+    // Off, it remembers nothing: the search then proves every refutation
+    // anew (to check that remembering changes no answer).
+    void Enable(bool enabled) { enabled_ = enabled; }
+
+private:
+    static constexpr std::size_t kWays = 2;
+    static constexpr int kSlotBits = W <= 2 ? 15 : 13;
+
+    struct Entry {
+        Set rows{};
+        Set columns{};
+        std::uint32_t generation = 0;
+        int level = 0;
+        int j = 0;
+
+        // Refuting this state refutes the other: the same rows, at most
+        // these columns, at most this level, at most this many columns.
+        [[nodiscard]] bool Includes(const Entry& other) const
+        {
+            return generation == other.generation && rows == other.rows && level >= other.level
+                && other.columns.SubsetOf(columns) && j >= other.j;
+        }
+    };
+
+    static std::size_t Bucket(const Set& rows)
+    {
+        return static_cast<std::size_t>(rows.Hash() >> (64 - kSlotBits + 1)) * kWays;
+    }
+
+    std::vector<Entry> entries_ = std::vector<Entry>(std::size_t{1} << kSlotBits);
+    std::uint32_t generation_ = 0;
+    bool enabled_ = true;
+};
+
 
 template <int W>
 class CoverCore {

@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace gms {
@@ -387,14 +388,12 @@ private:
     std::vector<StrategyNumber> listed_;
 };
 
-std::string RowName(int row) { return "X" + std::to_string(row); }
-
-std::string RowNames(const std::vector<int>& rows)
+std::string RowNames(const std::vector<int>& rows, const TTableNames& names)
 {
     std::string text;
     for (int row : rows) {
         if (!text.empty()) text += ", ";
-        text += RowName(row);
+        text += names.Row(row);
     }
     return text;
 }
@@ -410,22 +409,24 @@ std::string CountWord(std::uint64_t count, const char* one, const char* few, con
     return many;
 }
 
-std::string DecidingRowsSentence(const TStrategyInspection& inspection, std::string_view separator)
+std::string DecidingRowsSentence(const TStrategyInspection& inspection, std::string_view separator,
+                                 const TTableNames& names)
 {
     const std::string value = FormatNumber(inspection.Result, separator);
     if (inspection.DecidingRows.size() == 1)
-        return "Результат определяет строка " + RowName(inspection.DecidingRows.front()) + ": F("
-             + RowName(inspection.DecidingRows.front()) + ",y) = " + value + ".";
-    return "Результат определяют строки " + RowNames(inspection.DecidingRows) + ": в каждой F(X,y) = " + value + ".";
+        return "Результат определяет строка " + names.Row(inspection.DecidingRows.front()) + ": F("
+             + names.Row(inspection.DecidingRows.front()) + ",y) = " + value + ".";
+    return "Результат определяют строки " + RowNames(inspection.DecidingRows, names) + ": в каждой F(X,y) = " + value
+         + ".";
 }
 
 // A count or a strategy's number as the panel writes it: "26 693 103".
 std::string Grouped(const StrategyNumber& number) { return GroupDigits(NumberText(number)); }
 
-std::string StrategyHeading(const TStrategyInspection& inspection)
+std::string StrategyHeading(const TStrategyInspection& inspection, const TTableNames& names)
 {
     return "№ " + Grouped(inspection.Number) + " — " + (inspection.Columns.size() == 1 ? "столбец " : "столбцы ")
-         + ColumnNames(inspection.Columns);
+         + ColumnNames(inspection.Columns, names);
 }
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
@@ -638,12 +639,12 @@ StrategyNumber ParseStrategyInput(std::string_view text, const TStrategyList& st
     return strategies.Number(columns);
 }
 
-std::string ColumnNames(const TStrategy& columns)
+std::string ColumnNames(const TStrategy& columns, const TTableNames& names)
 {
     std::string text;
     for (int column : columns) {
         if (!text.empty()) text += ", ";
-        text += "Y" + std::to_string(column);
+        text += names.Column(column);
     }
     return text;
 }
@@ -672,13 +673,14 @@ std::string InspectPromptText()
 
 std::string SolutionText(const TSolutionAnalysis& analysis, std::string_view decimalSeparator)
 {
+    const TTableNames& names = analysis.Names;
     const TStrategyInspection& optimum = analysis.Optimum;
     const TTies& ties = analysis.Ties;
     const std::string value = FormatNumber(optimum.Result, decimalSeparator);
-    std::string text = "Оптимальная стратегия " + StrategyHeading(optimum) + ".\n";
+    std::string text = "Оптимальная стратегия " + StrategyHeading(optimum, names) + ".\n";
     text += "Гарантированный результат: " + value
           + " — наибольшее по строкам из наименьших значений в выбранных столбцах.\n";
-    text += DecidingRowsSentence(optimum, decimalSeparator) + "\n";
+    text += DecidingRowsSentence(optimum, decimalSeparator, names) + "\n";
 
     const std::string total = Grouped(analysis.StrategyCount);
     if (ties.Exact && ties.Count <= 1) {
@@ -691,10 +693,14 @@ std::string SolutionText(const TSolutionAnalysis& analysis, std::string_view dec
     text += " Из равных выбрана стратегия с наименьшим номером.\n";
     // The first few; the full list is TiesListText().
     const std::size_t shown = std::min(ties.Listed.size(), TiesShownInText);
+    // With names of their own, each tie also names its columns.
+    std::optional<TStrategyList> tied;
+    if (names.AnyOwn()) tied.emplace(names.ColumnCount(), static_cast<int>(optimum.Columns.size()));
     text += "Номера: ";
     for (std::size_t i = 0; i < shown; ++i) {
         if (i > 0) text += ", ";
         text += Grouped(ties.Listed[i]);
+        if (tied) text += " (" + ColumnNames(tied->Strategy(ties.Listed[i]), names) + ")";
     }
     if (ties.Exact) {
         if (shown < ties.Count) text += " и ещё " + Grouped(StrategyNumber(ties.Count - shown));
@@ -730,11 +736,12 @@ std::string OutOfListText(const StrategyNumber& number, std::uint64_t listedLine
 std::string InspectionText(const TStrategyInspection& inspected, const TSolutionAnalysis& analysis,
                            std::string_view decimalSeparator)
 {
+    const TTableNames& names = analysis.Names;
     const TStrategyInspection& optimum = analysis.Optimum;
-    std::string text = "Стратегия " + StrategyHeading(inspected) + ".\n";
+    std::string text = "Стратегия " + StrategyHeading(inspected, names) + ".\n";
     text += "Гарантированный результат: " + FormatNumber(inspected.Result, decimalSeparator) + " (у оптимальной № "
           + NumberText(optimum.Number) + ": " + FormatNumber(optimum.Result, decimalSeparator) + ").\n";
-    text += DecidingRowsSentence(inspected, decimalSeparator) + "\n";
+    text += DecidingRowsSentence(inspected, decimalSeparator, names) + "\n";
     if (inspected.Number == optimum.Number)
         text += "Это оптимальная стратегия.";
     else if (inspected.Result == optimum.Result)
@@ -745,14 +752,14 @@ std::string InspectionText(const TStrategyInspection& inspected, const TSolution
 }
 
 std::vector<TRowComparison> CompareRows(const TStrategyInspection& inspected, const TStrategyInspection& optimum,
-                                        std::string_view decimalSeparator)
+                                        std::string_view decimalSeparator, const TTableNames& names)
 {
     std::vector<TRowComparison> rows;
     const std::size_t n = std::min(inspected.RowValues.size(), optimum.RowValues.size());
     rows.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         const int row = static_cast<int>(i + 1);
-        TRowComparison comparison{RowName(row), FormatNumber(inspected.RowValues[i], decimalSeparator),
+        TRowComparison comparison{names.Row(row), FormatNumber(inspected.RowValues[i], decimalSeparator),
                                   FormatNumber(optimum.RowValues[i], decimalSeparator),
                                   std::binary_search(inspected.DecidingRows.begin(), inspected.DecidingRows.end(), row),
                                   std::binary_search(optimum.DecidingRows.begin(), optimum.DecidingRows.end(), row)};

@@ -6,6 +6,7 @@
 
 #include "search_control.h"
 #include "strategies.h"
+#include "table_names.h"
 #include "variable_table.h"
 
 #include <cstddef>
@@ -67,6 +68,7 @@ struct TSolutionAnalysis {
     StrategyNumber StrategyCount = 0;    // S
     TStrategyInspection Optimum;
     TTies Ties;
+    TTableNames Names;                   // what the texts call the table's rows and columns (set by the caller)
 };
 
 // From the numbers kept by the latest computation and the optimal strategy's
@@ -91,6 +93,8 @@ struct TSolutionAnalysis {
 // Before any computation: what to do next.
 [[nodiscard]] std::string SolutionHintText();
 // The optimal strategy, its result, the deciding rows and the ties.
+// Rows and columns are called by the analysis' names; with names of their
+// own the listed ties also name their columns.
 [[nodiscard]] std::string SolutionText(const TSolutionAnalysis& analysis, std::string_view decimalSeparator);
 // How many of the tying strategies' numbers the solution text names.
 inline constexpr std::size_t TiesShownInText = 5;
@@ -114,7 +118,7 @@ inline constexpr std::size_t TiesShownInText = 5;
 // One row of the comparison of an inspected strategy's row values with the
 // optimum's; a value that decides its strategy's result carries the mark.
 struct TRowComparison {
-    std::string Row;             // "X3"
+    std::string Row;             // "X3", or the row's own name
     std::string Inspected;       // the inspected strategy's row value, "9 ◄" when it decides
     std::string Optimum;         // the optimal strategy's row value
     bool DecidesInspected = false;
@@ -122,14 +126,15 @@ struct TRowComparison {
 };
 [[nodiscard]] std::vector<TRowComparison> CompareRows(const TStrategyInspection& inspected,
                                                       const TStrategyInspection& optimum,
-                                                      std::string_view decimalSeparator);
+                                                      std::string_view decimalSeparator,
+                                                      const TTableNames& names = TTableNames());
 // The comparison's column titles: "Строка", "№ 3", "№ 6 (оптимум)".
 [[nodiscard]] std::vector<std::string> CompareRowsHeader(const TStrategyInspection& inspected,
                                                          const TStrategyInspection& optimum);
 // What the mark means.
 [[nodiscard]] std::string CompareRowsNote();
 
-// "Y2, Y4"
-[[nodiscard]] std::string ColumnNames(const TStrategy& columns);
+// "Y2, Y4", or the columns' own names
+[[nodiscard]] std::string ColumnNames(const TStrategy& columns, const TTableNames& names = TTableNames());
 
 } // namespace gms

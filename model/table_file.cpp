@@ -69,7 +69,7 @@ std::string FileErrorReason(std::error_code error, bool writing)
     return "системная ошибка (" + error.message() + ")";
 }
 
-TTableFileContent ReadTableFile(const fs::path& path)
+std::string ReadTextFile(const fs::path& path)
 {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
@@ -97,8 +97,10 @@ TTableFileContent ReadTableFile(const fs::path& path)
     if (std::ferror(file.get())) Fail(LastError(), false);
     if (got > MaxTableFileBytes) throw TableFileError(0, TooLarge(got));
     text.resize(got);
-    return TableFromCsv(text);
+    return text;
 }
+
+TTableFileContent ReadTableFile(const fs::path& path) { return TableFromCsv(ReadTextFile(path)); }
 
 void WriteTableFile(const fs::path& path, const TVariableTable& table)
 {

@@ -11,6 +11,10 @@ namespace gms {
 
 class TVariableTable;
 
+// Reads the whole of a file. Refuses what is no regular file and files over
+// MaxTableFileBytes before reading them. Throws TableFileError (line 0).
+[[nodiscard]] std::string ReadTextFile(const std::filesystem::path& path);
+
 // Reads and checks a table file. Refuses what is no regular file and files
 // over MaxTableFileBytes before reading them. Throws TableFileError (line 0
 // for failures of the file as a whole).

@@ -1,5 +1,6 @@
 #include "table_text.h"
 
+#include "csv_records.h"
 #include "model_state.h"
 #include "number_text.h"
 #include "variable_table.h"
@@ -11,148 +12,7 @@ namespace gms {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kMaxSide = static_cast<std::size_t>(MaxFormSide) + 1; // with the header
-
-bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
-
-// One record (line of fields) of a separated text, with the line it starts on.
-struct TRecord {
-    int Line = 0;
-    // Fields beyond the stored ones were all empty; RawCount counts them too.
-    std::vector<std::string> Fields;
-    std::size_t RawCount = 0;
-
-    [[nodiscard]] bool Empty() const
-    {
-        return std::all_of(Fields.begin(), Fields.end(), [](const std::string& f) { return f.empty(); });
-    }
-};
-
-// Reads records of fields separated by `separator`, quoted fields as
-// spreadsheets write them. Strict readers throw TableFileError on malformed
-// quotes and on more than kMaxSide non-empty fields in a record; lenient ones
-// take malformed quotes literally and keep every field.
-class TRecordReader {
-public:
-    TRecordReader(std::string_view text, char separator, bool strict)
-        : text_(text), separator_(separator), strict_(strict) {}
-
-    [[nodiscard]] bool AtEnd() const { return pos_ >= text_.size(); }
-
-    TRecord Next()
-    {
-        TRecord record;
-        record.Line = line_;
-        std::string field;
-        while (true) {
-            ReadField(field);
-            AddField(record, std::move(field));
-            field.clear();
-            if (AtEnd()) return record;
-            const char c = text_[pos_++];
-            if (c == separator_) continue;
-            // A line break ends the record.
-            if (c == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-            ++line_;
-            return record;
-        }
-    }
-
-private:
-    void AddField(TRecord& record, std::string field)
-    {
-        ++record.RawCount;
-        if (strict_ && record.Fields.size() >= kMaxSide) {
-            if (!field.empty())
-                throw TableFileError(record.Line, "больше " + std::to_string(MaxFormSide) + " столбцов значений");
-            return;
-        }
-        record.Fields.push_back(std::move(field));
-    }
-
-    void ReadField(std::string& field)
-    {
-        if (pos_ < text_.size() && text_[pos_] == '"') {
-            const int openedOn = line_;
-            ++pos_;
-            while (true) {
-                if (AtEnd()) {
-                    if (strict_)
-                        throw TableFileError(openedOn, "кавычка, открытая в этой строке, не закрыта");
-                    return;
-                }
-                const char c = text_[pos_++];
-                if (c == '"') {
-                    if (pos_ < text_.size() && text_[pos_] == '"') {
-                        field += '"';
-                        ++pos_;
-                        continue;
-                    }
-                    break;
-                }
-                if (c == '\n' || (c == '\r' && (pos_ >= text_.size() || text_[pos_] != '\n'))) ++line_;
-                field += c;
-            }
-            if (!AtEnd() && text_[pos_] != separator_ && !IsLineBreak(text_[pos_]) && strict_)
-                throw TableFileError(line_, "после закрывающей кавычки ячейки стоит текст");
-        }
-        // Unquoted text, or what a lenient reader finds after a closing quote.
-        while (!AtEnd() && text_[pos_] != separator_ && !IsLineBreak(text_[pos_])) field += text_[pos_++];
-    }
-
-    std::string_view text_;
-    char separator_;
-    bool strict_;
-    std::size_t pos_ = 0;
-    int line_ = 1;
-};
-
-// The line (from 1) on which the byte at `offset` stands.
-int LineOf(std::string_view text, std::size_t offset)
-{
-    int line = 1;
-    for (std::size_t i = 0; i < offset; ++i)
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
-    return line;
-}
-
-// The offset of the first byte that breaks UTF-8 (overlong forms, surrogates
-// and code points beyond U+10FFFF included), or npos.
-std::size_t FirstInvalidUtf8(std::string_view text)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char b = byte(i);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            if (b == 0xE0) low = 0xA0;
-            if (b == 0xED) high = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            if (b == 0xF0) low = 0x90;
-            if (b == 0xF4) high = 0x8F;
-        } else {
-            return i;
-        }
-        if (i + length > text.size()) return i;
-        if (byte(i + 1) < low || byte(i + 1) > high) return i;
-        for (std::size_t k = 2; k < length; ++k)
-            if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return i;
-        i += length;
-    }
-    return std::string_view::npos;
-}
 
 // A text the table reads as a value: "-" or a number with either decimal mark.
 bool IsValueText(const std::string& text)
@@ -166,23 +26,6 @@ bool IsValueText(const std::string& text)
         }
     }
     return false;
-}
-
-char DetectSeparator(std::string_view text)
-{
-    // The separators outside quotes in the first record (a quoted cell may hold line breaks).
-    bool quoted = false;
-    bool seen[3] = {false, false, false};
-    constexpr char candidates[3] = {CsvSeparator, '\t', ','};
-    for (const char c : text) {
-        if (c == '"') quoted = !quoted;
-        if (quoted) continue;
-        if (IsLineBreak(c)) break;
-        for (int i = 0; i < 3; ++i) seen[i] = seen[i] || c == candidates[i];
-    }
-    for (int i = 0; i < 3; ++i)
-        if (seen[i]) return candidates[i];
-    return CsvSeparator;
 }
 
 std::string Quoted(std::string_view text)
@@ -339,7 +182,7 @@ std::string SaveFailureMessage(std::string_view fileName, const TableFileError& 
 
 std::string TableToCsv(const TVariableTable& table)
 {
-    std::string out(kByteOrderMark);
+    std::string out(ByteOrderMark);
     for (int r = 0; r < table.RowCount(); ++r) {
         for (int c = 0; c < table.ColumnCount(); ++c) {
             if (c > 0) out += CsvSeparator;
@@ -355,15 +198,7 @@ std::string TableToCsv(const TVariableTable& table)
 
 TTableFileContent TableFromCsv(std::string_view text)
 {
-    if (text.size() > MaxTableFileBytes)
-        throw TableFileError(0, "файл больше " + std::to_string(MaxTableFileBytes / (1024 * 1024))
-                                    + " МБ: это не таблица программы");
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    if (const auto nul = text.find('\0'); nul != std::string_view::npos)
-        throw TableFileError(LineOf(text, nul), "в файле есть нулевые байты: это не текстовый файл");
-    if (const auto bad = FirstInvalidUtf8(text); bad != std::string_view::npos)
-        throw TableFileError(LineOf(text, bad),
-                             "текст не в кодировке UTF-8 (сохраните таблицу как CSV в кодировке UTF-8)");
+    text = CheckedText(text);
 
     // Records; empty ones are only counted until a record with content follows,
     // so that trailing empty lines cost nothing.

@@ -69,11 +69,23 @@ foreach(route prefix destdir)
       share/icons/hicolor/32x32/apps/${GMS_APP_ID}.png share/icons/hicolor/48x48/apps/${GMS_APP_ID}.png
       share/icons/hicolor/64x64/apps/${GMS_APP_ID}.png share/icons/hicolor/128x128/apps/${GMS_APP_ID}.png
       share/icons/hicolor/256x256/apps/${GMS_APP_ID}.png share/icons/hicolor/scalable/apps/${GMS_APP_ID}.svg
-      share/metainfo/${GMS_APP_ID}.metainfo.xml share/doc/gms-training/LICENSE share/man/man1/gms-training.1.gz)
+      share/metainfo/${GMS_APP_ID}.metainfo.xml share/doc/gms-training/LICENSE share/man/man1/gms-training.1.gz
+      share/man/man1/gms-solve.1.gz share/gms-training/docs/examples/roads.csv
+      share/gms-training/docs/examples/places.csv)
     if(NOT EXISTS "${root}${prefix}/${file}")
       fail("${route}: ${file} is missing")
     endif()
   endforeach()
+  # The command-line solver runs from the installation on its sample network.
+  if(route STREQUAL "prefix")
+    execute_process(COMMAND "${prefix}/bin/gms-solve" "${prefix}/share/gms-training/docs/examples/roads.csv" -k 3
+                    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(NOT result EQUAL 0 OR NOT output MATCHES "Оптимальная стратегия № [0-9]+: ")
+      fail("${route}: gms-solve on the sample network: ${result} ${output}")
+    endif()
+  elseif(NOT EXISTS "${root}${prefix}/bin/gms-solve")
+    fail("${route}: bin/gms-solve is missing")
+  endif()
   foreach(size 16 24 32 48 64 128 256)
     set(png "${root}${prefix}/share/icons/hicolor/${size}x${size}/apps/${GMS_APP_ID}.png")
     if(EXISTS "${png}")

@@ -1,6 +1,7 @@
 // The evaluation: the worked example, the failures, and the fast search
 // against the straightforward evaluation on many generated tables.
 #include "auto_fill.h"
+#include "cover_core.h"
 #include "cover_search.h"
 #include "evaluation.h"
 #include "large_search.h"
@@ -340,6 +341,87 @@ TEST(FindOptimalStrategy, TheWorkDoesNotDependOnTheOrderOfTheRows)
             EXPECT_EQ(again.nodes, first.nodes) << "rows " << a.Rows() << ", k = " << k;
         }
     }
+}
+
+TEST(CoverMemo, ARefutationServesFewerColumnsLowerLevelsAndFewerChosenOnly)
+{
+    using Set = BitSet<1>;
+    CoverMemo<1> memo;
+    const std::uint32_t generation = memo.NewGeneration();
+    const Set rows = Set::Low(5);
+    Set columns;
+    for (int c : {1, 3, 4}) columns.Set(c);
+    memo.Store(rows, columns, 7, 3, generation);
+    Set subset;
+    subset.Set(3);
+    Set other = subset;
+    other.Set(2); // column 2 was not among the refuted ones
+    struct Case {
+        const char* what;
+        Set rows;
+        Set columns;
+        int level;
+        int j;
+        bool refuted;
+    };
+    const Case cases[] = {
+        {"the same state", rows, columns, 7, 3, true},
+        {"a subset of the columns", rows, subset, 7, 3, true},
+        {"a lower level, fewer columns chosen", rows, columns, 2, 1, true},
+        {"a column not refuted with", rows, other, 7, 3, false},
+        {"a higher level", rows, columns, 8, 3, false},
+        {"more columns chosen", rows, columns, 7, 4, false},
+        {"other rows", Set::Low(4), columns, 7, 3, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(memo.Refuted(c.rows, c.columns, c.level, c.j, generation), c.refuted) << c.what;
+    EXPECT_FALSE(memo.Refuted(rows, columns, 7, 3, memo.NewGeneration())) << "a new generation forgets";
+}
+
+// Whether k columns cover every row at each threshold from the highest down,
+// as the threshold search asks, by one core on the thread's memo.
+template <int W>
+std::vector<bool> CoverAtEveryThreshold(const ValueRanks& ranks, int k)
+{
+    using Set = BitSet<W>;
+    CoverCore<W> core;
+    std::vector<bool> answers;
+    for (int t = static_cast<int>(ranks.distinct.size()) - 1; t >= 0; --t) {
+        std::vector<Set> covers(static_cast<std::size_t>(ranks.columns));
+        for (int c = 1; c <= ranks.columns; ++c)
+            for (int r = 0; r < ranks.rows; ++r)
+                if (static_cast<int>(ranks.Column(c)[r]) <= t) covers[static_cast<std::size_t>(c - 1)].Set(r);
+        core.SetCovers(covers, ranks.rows, t);
+        core.Witness().clear();
+        answers.push_back(core.CanCover(Set::Low(ranks.rows), k, Set::Low(ranks.columns)));
+    }
+    return answers;
+}
+
+template <int W>
+void ExpectTheMemoChangesNoAnswer(const TValueMatrix& a, int k, const std::string& what)
+{
+    const ValueRanks ranks = RankValues(a, a.Columns());
+    const std::vector<bool> remembered = CoverAtEveryThreshold<W>(ranks, k);
+    CoverMemo<W>::ForThisThread().Enable(false);
+    const std::vector<bool> proven = CoverAtEveryThreshold<W>(ranks, k);
+    CoverMemo<W>::ForThisThread().Enable(true);
+    EXPECT_EQ(remembered, proven) << what << ", k = " << k;
+}
+
+TEST(CoverCore, TheMemoChangesNoAnswerAtAnyThreshold)
+{
+    // Every threshold from the highest down, so that what one refutes serves the next.
+    for (const char* name : {"hard35_k7", "hard35_k9", "hardold35_k8"})
+        ExpectTheMemoChangesNoAnswer<1>(tables::ReadTableFile(std::string(GMS_HARD_TABLE_DIR) + "/" + name + ".txt"), 8,
+                                        name);
+    std::mt19937 rng(2612);
+    for (int round = 0; round < 40; ++round) {
+        const int n = 8 + static_cast<int>(rng() % 40);
+        const int m = 8 + static_cast<int>(rng() % 40);
+        const int k = 6 + static_cast<int>(rng() % 4); // deep enough for the memo: more than the short way's five
+        ExpectTheMemoChangesNoAnswer<1>(Generate(rng, n, m, static_cast<int>(rng() % 4)), k, "generated");
+    }
+    ExpectTheMemoChangesNoAnswer<2>(Generate(rng, 100, 90, 1), 7, "two words");
 }
 
 TEST(FindOptimalStrategy, CancelledLargeSearchThrowsAndReportsProgress)

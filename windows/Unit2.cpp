@@ -4,6 +4,7 @@
 
 #include "accessibility.h"
 #include "background_search.h"
+#include "answer_map_window.h"
 #include "control_keys.h"
 #include "error_box.h"
 #include "grid_commands.h"
@@ -17,6 +18,7 @@
 #include "training_layout.h"
 #include "variable_table_model.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QLocale>
+#include <QMenu>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -90,6 +93,20 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     commands_ = new GridCommands(this, ui_->StringGrid1, tableModel_, ui_->Edit1, ui_->Edit2, state_);
     // The red outline stays until the next computation or a newly formed table.
     connect(commands_, &GridCommands::TableFormed, ui_->StringGrid1, &StringGrid::ClearOutline);
+    connect(commands_, &GridCommands::CentresSuggested, this, [this](int k) { ui_->SpinEdit1->SetValue(k); });
+    connect(commands_, &GridCommands::PointsOpened, this, [this](const std::vector<gms::TPoint>& points) {
+        points_ = points;
+        UpdateMap();
+    });
+    auto* mapAction = new QAction(QStringLiteral("Карта решения…"), this);
+    mapAction->setObjectName(QStringLiteral("ShowAnswerMap"));
+    mapAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    mapAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    mapAction->setShortcutVisibleInContextMenu(true);
+    addAction(mapAction);
+    commands_->ContextMenu()->addSeparator();
+    commands_->ContextMenu()->addAction(mapAction);
+    connect(mapAction, &QAction::triggered, this, &Tmodel::ShowAnswerMap);
 
     listModel_ = new StrategyListModel(this);
     ui_->ListBox1->setModel(listModel_);
@@ -342,6 +359,7 @@ void Tmodel::ShowSolution(const gms::TExampleResult& result, gms::TTies ties)
     if (auto analysis = RunModelOperation(this, [&] { return gms::AnalyseSolution(state_, result.B, std::move(ties)); }))
         analysis_ = std::move(*analysis);
     if (!analysis_) return;
+    analysis_->Names = gms::TableNames(Table(), result.N, result.M);
     computedTable_ = Table();
     inspected_.reset();
     std::string text = gms::SolutionText(*analysis_, decimalSeparator_);
@@ -350,6 +368,7 @@ void Tmodel::ShowSolution(const gms::TExampleResult& result, gms::TTies ties)
     if (result.B > lines) text += "\n" + gms::OutOfListText(result.B, lines);
     panel_->ShowText(text);
     panel_->ShowTies(analysis_->Ties.Count > 1 || !analysis_->Ties.Exact ? gms::TiesListText(*analysis_, state_.Strategies) : std::string());
+    PictureStrategy(analysis_->Optimum);
     MarkSolutionCurrent();
 }
 
@@ -390,9 +409,10 @@ void Tmodel::InspectStrategy(const gms::StrategyNumber& number)
         const gms::TStrategyInspection inspected = gms::InspectStrategy(state_, number);
         panel_->ShowInspection(gms::InspectionText(inspected, *analysis_, decimalSeparator_),
                                gms::CompareRowsHeader(inspected, analysis_->Optimum),
-                               gms::CompareRows(inspected, analysis_->Optimum, decimalSeparator_),
+                               gms::CompareRows(inspected, analysis_->Optimum, decimalSeparator_, analysis_->Names),
                                gms::CompareRowsNote());
         inspected_ = number;
+        PictureStrategy(inspected);
         // The optimum's own columns carry the red outline already; an
         // outdated solution marks nothing in the table.
         if (number == analysis_->Optimum.Number || !solutionCurrent_) grid->ClearSecondOutline();
@@ -402,6 +422,33 @@ void Tmodel::InspectStrategy(const gms::StrategyNumber& number)
         panel_->ShowInspectionText(error.what());
         grid->ClearSecondOutline();
     }
+}
+
+void Tmodel::ShowAnswerMap()
+{
+    if (!map_) {
+        map_ = new AnswerMapWindow(this);
+        map_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    UpdateMap();
+    map_->show();
+    map_->raise();
+    map_->activateWindow();
+}
+
+void Tmodel::PictureStrategy(const gms::TStrategyInspection& strategy)
+{
+    pictured_ = strategy;
+    UpdateMap();
+}
+
+void Tmodel::UpdateMap()
+{
+    if (!map_) return;
+    std::optional<gms::TAnswerPicture> picture;
+    if (pictured_) picture = gms::AnswerPicture(points_, Table(), state_.Values.Numbers(), *pictured_);
+    map_->ShowPicture(picture, picture ? QString::fromStdString(gms::AnswerPictureText(*picture, decimalSeparator_))
+                                       : QString());
 }
 
 void Tmodel::InspectListLine(const QModelIndex& line)

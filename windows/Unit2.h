@@ -2,6 +2,7 @@
 // table and the program-wide model state.
 #pragma once
 
+#include "answer_picture.h"
 #include "auto_fill.h"
 #include "evaluation.h"
 #include "model_state.h"
@@ -15,12 +16,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Ui {
 class model;
 }
 
 class BackgroundSearch;
+class AnswerMapWindow;
 class GridCommands;
 class IlpWindow;
 class QLabel;
@@ -94,6 +97,11 @@ private:
     void InspectFieldText(const QString& text);
     // Scrolls the grid to the result cell and the optimal columns.
     void ShowAnswer();
+    // "Карта решения": opens (or raises) the map window of the pictured strategy.
+    void ShowAnswerMap();
+    // The map follows the strategy pictured: the optimum after a computation, then any inspected one.
+    void PictureStrategy(const gms::TStrategyInspection& strategy);
+    void UpdateMap();
 
     // The solution panel scrolled into view and focused ("Разбор →").
     void ShowPanel();
@@ -118,6 +126,9 @@ private:
     SolutionPanel* panel_ = nullptr;
     std::optional<gms::TExampleResult> result_;     // of the latest computation in this window
     std::optional<gms::TSolutionAnalysis> analysis_;
+    std::vector<gms::TPoint> points_;                    // of the point set opened last, if the latest file was one
+    std::optional<gms::TStrategyInspection> pictured_;   // the strategy the map shows
+    QPointer<AnswerMapWindow> map_;
     // The table as the latest computation left it; none once the strategies are built again.
     std::optional<gms::TVariableTable> computedTable_;
     bool solutionCurrent_ = false;

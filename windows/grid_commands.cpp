@@ -2,6 +2,7 @@
 
 #include "error_box.h"
 #include "model_state.h"
+#include "problem_file.h"
 #include "string_grid.h"
 #include "table_file.h"
 #include "table_text.h"
@@ -14,8 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 
@@ -27,13 +30,35 @@ namespace {
 QString DefaultFileDialog(QWidget* parent, bool save)
 {
     QFileDialog dialog(parent, save ? QStringLiteral("Сохранить таблицу") : QStringLiteral("Открыть таблицу"));
-    dialog.setNameFilters({QStringLiteral("Таблицы CSV (*.csv)"), QStringLiteral("Все файлы (*)")});
+    if (save)
+        dialog.setNameFilters({QStringLiteral("Таблицы CSV (*.csv)"), QStringLiteral("Все файлы (*)")});
+    else
+        dialog.setNameFilters({QStringLiteral("Таблицы, сети и точки (*.csv *.txt)"),
+                               QStringLiteral("Таблицы, списки рёбер и точки CSV (*.csv)"),
+                               QStringLiteral("Графы OR-Library (*.txt)"), QStringLiteral("Все файлы (*)")});
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     dialog.setDirectory(DialogFolder());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
+}
+
+std::optional<int> DefaultDecimalsDialog(QWidget* parent)
+{
+    bool ok = false;
+    const int decimals = QInputDialog::getInt(
+        parent, QStringLiteral("Открыть точки"),
+        QStringLiteral("Расстояния между точками округлить до знаков после запятой:"), 2, 0,
+        gms::MaxDistanceDecimals, 1, &ok);
+    if (!ok) return std::nullopt;
+    return decimals;
+}
+
+GridCommands::DecimalsDialog& CurrentDecimalsDialog()
+{
+    static GridCommands::DecimalsDialog dialog = DefaultDecimalsDialog;
+    return dialog;
 }
 
 GridCommands::FileDialog& CurrentFileDialog()
@@ -65,6 +90,11 @@ bool Matches(const QAction* action, const QKeyEvent& key)
 void GridCommands::SetFileDialog(FileDialog dialog)
 {
     CurrentFileDialog() = dialog ? std::move(dialog) : FileDialog(DefaultFileDialog);
+}
+
+void GridCommands::SetDecimalsDialog(DecimalsDialog dialog)
+{
+    CurrentDecimalsDialog() = dialog ? std::move(dialog) : DecimalsDialog(DefaultDecimalsDialog);
 }
 
 GridCommands::StepRecorder::StepRecorder(GridCommands& commands) : commands_(commands)
@@ -275,25 +305,41 @@ void GridCommands::OpenTable()
     const QString name = CurrentFileDialog()(window_, false);
     if (name.isEmpty()) return;
     RememberChosenFile(name);
-    const auto content = RunModelOperation(window_, [&] {
-        try {
-            return gms::ReadTableFile(ToPath(name));
-        } catch (const gms::TableFileError& error) {
-            throw gms::ModelError(gms::OpenFailureMessage(ShownName(name), error));
-        }
-    });
-    if (!content) return;
+    const auto opening = [&](auto&& read) {
+        return RunModelOperation(window_, [&] {
+            try {
+                return read();
+            } catch (const gms::TableFileError& error) {
+                throw gms::ModelError(gms::OpenFailureMessage(ShownName(name), error));
+            }
+        });
+    };
+    const auto text = opening([&] { return gms::ReadTextFile(ToPath(name)); });
+    if (!text) return;
+    const gms::ProblemKind kind = gms::DetectProblemKind(*text);
+    gms::TProblemOptions options;
+    options.DecimalSeparator = QLocale().decimalPoint().toStdString();
+    if (kind == gms::ProblemKind::Points) {
+        const std::optional<int> decimals = CurrentDecimalsDialog()(window_);
+        if (!decimals) return;
+        options.Decimals = *decimals;
+    }
+    const auto problem = opening([&] { return gms::ProblemFromText(*text, kind, options); });
+    if (!problem) return;
+    const gms::TTableFileContent& content = problem->Table;
     bool opened = false;
     WithEditorClosed([&] {
         AsOneStep([&] {
             opened = RunModelOperation(window_, [&] {
-                table_->Apply([&](gms::TVariableTable& table) { gms::OpenTable(table, state_, *content); });
+                table_->Apply([&](gms::TVariableTable& table) { gms::OpenTable(table, state_, content); });
             });
-            xField_->setText(QString::number(content->X()));
-            yField_->setText(QString::number(content->Y()));
+            xField_->setText(QString::number(content.X()));
+            yField_->setText(QString::number(content.Y()));
         });
     });
     if (!opened) return;
+    emit PointsOpened(problem->Points);
+    if (problem->Centres && *problem->Centres >= 1 && *problem->Centres <= 10) emit CentresSuggested(*problem->Centres);
     // As after forming: the grid in editing mode, from column 1.
     grid_->SetEditingMode(true);
     grid_->ScrollToFirstColumn();

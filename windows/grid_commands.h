@@ -4,6 +4,7 @@
 #pragma once
 
 #include "table_history.h"
+#include "point_set.h"
 #include "table_text.h"
 
 #include <QObject>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QKeyEvent;
@@ -33,6 +35,10 @@ public:
     // empty text when the student cancels. Tests replace it.
     using FileDialog = std::function<QString(QWidget* parent, bool save)>;
     static void SetFileDialog(FileDialog dialog);
+    // Asks for the digits after the decimal mark of the distances of a point
+    // set being opened; no value when the student cancels. Tests replace it.
+    using DecimalsDialog = std::function<std::optional<int>(QWidget* parent)>;
+    static void SetDecimalsDialog(DecimalsDialog dialog);
 
     // The commands act on the grid's table; undoing forming or opening also
     // restores the x and y fields and N and M of the model state.
@@ -51,6 +57,7 @@ public:
     void Copy();
     void Paste();
     void SaveTable();
+    // Opens a table, a road network or a point set (see problem_file.h).
     void OpenTable();
     void Undo();
     void Redo();
@@ -62,6 +69,10 @@ signals:
     // A table file was opened, or a step of forming or opening undone or
     // redone: the table is a newly formed one.
     void TableFormed();
+    // An opened file asks for this number of centres (1..10).
+    void CentresSuggested(int k);
+    // A file was opened: the places of a point set, none for other files.
+    void PointsOpened(const std::vector<gms::TPoint>& points);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

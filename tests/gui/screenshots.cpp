@@ -3,6 +3,8 @@
 #include "Unit1.h"
 #include "Unit3.h"
 #include "Unit5.h"
+#include "answer_map_window.h"
+#include "grid_commands.h"
 #include "ilp_window.h"
 
 #include "gui_helpers.h"
@@ -10,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMenu>
@@ -129,6 +132,40 @@ int main(int argc, char* argv[])
         solved.exec();
         Save(ilp, folder, QStringLiteral("ilp_solved"));
         delete ilp;
+    }
+
+    // The sample road network opened at k = 3, and the map of the answer on
+    // the first 30 of the sample places at k = 4, light and dark.
+    {
+        QString file = QStringLiteral(GMS_EXAMPLES_DIR "/roads.csv");
+        GridCommands::SetFileDialog([&file](QWidget*, bool) { return file; });
+        GridCommands::SetDecimalsDialog([](QWidget*) { return std::optional<int>(2); });
+        training->findChild<QAction*>(QStringLiteral("OpenTable"))->trigger();
+        SetSpin(training, QStringLiteral("3"));
+        Click(training, "Button4");
+        Click(training, "Button2");
+        Save(&form, folder, QStringLiteral("training_roads"));
+
+        QFile all(QStringLiteral(GMS_EXAMPLES_DIR "/places.csv"));
+        if (all.open(QIODevice::ReadOnly)) {
+            file = QDir(folder).filePath(QStringLiteral("places30.csv"));
+            QFile part(file);
+            if (part.open(QIODevice::WriteOnly))
+                for (int line = 0; line <= 30 && !all.atEnd(); ++line) part.write(all.readLine());
+        }
+        training->findChild<QAction*>(QStringLiteral("OpenTable"))->trigger();
+        SetSpin(training, QStringLiteral("4"));
+        Click(training, "Button4");
+        Click(training, "Button2");
+        training->findChild<QAction*>(QStringLiteral("ShowAnswerMap"))->trigger();
+        if (auto* map = training->findChild<AnswerMapWindow*>()) {
+            map->resize(900, 720);
+            Save(map, folder, QStringLiteral("answer_map"));
+            QApplication::setPalette(DarkPalette());
+            Save(map, folder, QStringLiteral("answer_map_dark"));
+            QApplication::setPalette(light);
+        }
+        QFile::remove(file);
     }
     return 0;
 }

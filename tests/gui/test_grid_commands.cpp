@@ -8,11 +8,13 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <optional>
 
 class GridCommandsTest : public QObject, TrainingWindowFixture {
     Q_OBJECT
@@ -21,6 +23,7 @@ private:
     QTemporaryDir dir_;
     QString nextFile_;
     int dialogs_ = 0;
+    std::optional<int> nextDecimals_;
 
     // Every cell within the counts, with the x and y fields.
     QStringList Everything() const
@@ -91,11 +94,16 @@ private slots:
             ++dialogs_;
             return nextFile_;
         });
+        GridCommands::SetDecimalsDialog([this](QWidget*) {
+            ++dialogs_;
+            return nextDecimals_;
+        });
     }
     void init()
     {
         QVERIFY(OpenWindow());
         nextFile_.clear();
+        nextDecimals_ = 2;
         dialogs_ = 0;
     }
     void cleanup() { window_.reset(); }
@@ -222,6 +230,73 @@ private slots:
         QCOMPARE(Everything(), filled);
     }
 
+    // A network or a point set opens as the table of its distances, named by
+    // its vertices or points, in one undo step; an OR-Library file sets the
+    // strategy field to its p when p <= 10.
+    void opensNetworksAndPoints_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QStringList>("firstRows"); // the header row and the first value row
+        QTest::addColumn<int>("spin");
+        QTest::addColumn<int>("dialogs");
+
+        QTest::newRow("OR-Library, p = 2") << "graph.txt" << QByteArray(" 3 2 2\n 1 2 7\n 3 2 5\n") << 0
+                                           << QStringList{"X\\Y", "1", "2", "3", "1", "0", "7", "12"} << 2 << 1;
+        QTest::newRow("OR-Library, p = 20") << "graph20.txt" << QByteArray("3 1 20\n1 2 7\n") << 0
+                                            << QStringList{"X\\Y", "1", "2", "3", "1", "0", "7", "-"} << 4 << 1;
+        QTest::newRow("edge list") << "roads.csv"
+                                   << QByteArray("откуда;куда;стоимость\r\nЛипки;Дубки;2,5\r\nДубки;Ясени;1\r\n") << 0
+                                   << QStringList{"X\\Y", "Липки", "Дубки", "Ясени", "Липки", "0", "2,5", "3,5"} << 4
+                                   << 1;
+        QTest::newRow("points") << "places.csv" << QByteArray("название;x;y\nА;0;0\nБ;1;1\nВ;3,5;0\n") << 1
+                                << QStringList{"X\\Y", "А", "Б", "В", "А", "0,0", "1,4", "3,5"} << 4 << 2;
+    }
+
+    void opensNetworksAndPoints()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, decimals);
+        QFETCH(QStringList, firstRows);
+        QFETCH(int, spin);
+        QFETCH(int, dialogs);
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); // the decimal comma
+        nextFile_ = Path(name);
+        WriteFile(nextFile_, bytes);
+        nextDecimals_ = decimals;
+        Form(QStringLiteral("2"), QStringLiteral("2"));
+        SetSpin(window_.get(), QStringLiteral("4"));
+        const QStringList formed = Everything();
+        Press(Qt::Key_O);
+        QCOMPARE(dialogs_, dialogs);
+        QCOMPARE(Edit("Edit1")->text(), QStringLiteral("3"));
+        QCOMPARE(Edit("Edit2")->text(), QStringLiteral("3"));
+        QCOMPARE(state_.N, 3);
+        QCOMPARE(state_.M, 3);
+        QStringList shown;
+        for (int r = 0; r <= 1; ++r)
+            for (int c = 0; c <= 3; ++c) shown << Cell(c, r);
+        QCOMPARE(shown, firstRows);
+        QCOMPARE(SpinLine()->text(), QString::number(spin));
+        Press(Qt::Key_Z);
+        QCOMPARE(Everything(), formed);
+        QLocale::setDefault(QLocale::system());
+    }
+
+    void aCancelledDecimalsDialogOpensNothing()
+    {
+        nextFile_ = Path(QStringLiteral("cancelled.csv"));
+        WriteFile(nextFile_, "name;x;y\nA;0;0\nB;1;1\n");
+        nextDecimals_.reset();
+        FormAndFill();
+        const QStringList before = Everything();
+        Press(Qt::Key_O);
+        QCOMPARE(dialogs_, 2);
+        QCOMPARE(Everything(), before);
+    }
+
     void aCancelledDialogDoesNothing()
     {
         FormAndFill();
@@ -259,6 +334,12 @@ private slots:
                                 << ": файл слишком велик (100 МБ, а таблица занимает не больше 32 МБ)";
         QTest::newRow("unreadable: a folder") << "folder.csv" << QByteArray() << ": это папка, а не файл.";
         QTest::newRow("missing") << "missing.csv" << QByteArray() << ": файл не найден.";
+        QTest::newRow("unknown vertex") << "graph.txt" << QByteArray("3 2 1\n1 2 5\n2 4 5\n")
+                                        << ", строка 3: вершины «4» нет в графе: вершины — числа от 1 до 3.";
+        QTest::newRow("negative cost") << "roads.csv" << QByteArray("from;to;cost\na;b;-1\n")
+                                       << ", строка 2: стоимость «-1» отрицательна.";
+        QTest::newRow("repeated point") << "points.csv" << QByteArray("name;x;y\nA;0;0\nA;1;1\n")
+                                        << ", строка 3: точка «A» уже названа выше.";
     }
 
     void badFilesSayWhyAndLeaveTheTable()
@@ -429,7 +510,8 @@ private slots:
         QTRY_VERIFY(!shown.isEmpty());
         QTRY_VERIFY(!menu->isVisible());
         QCOMPARE(shown, (QStringList{"Копировать|Ctrl+C", "Вставить|Ctrl+V", "Отменить|Ctrl+Z", "Повторить|Ctrl+Y",
-                                     "Сохранить таблицу…|Ctrl+S", "Открыть таблицу…|Ctrl+O"}));
+                                     "Сохранить таблицу…|Ctrl+S", "Открыть таблицу…|Ctrl+O",
+                                     "Карта решения…|Ctrl+M"}));
         // Its commands are those of the keys.
         QGuiApplication::clipboard()->setText(QStringLiteral("menu"));
         Control<QAction>(Grid(), "PasteCells")->trigger();
