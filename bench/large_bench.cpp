@@ -4,6 +4,7 @@
 //   gms_large_bench --families [--sizes=100,200,500,1000] [--k=1,..,10]
 //   gms_large_bench --pmed=DIR [--k=...]         pmed1..pmed40 at k = 1..10
 //   gms_large_bench --pmed=DIR --own-p [--peers=cbc,glpk] [--peer-seconds=S] [--instances=1,5,...]
+//   --limit=S: the program's own search is cancelled after S seconds (default 120); "+" marks a time cut
 //
 // Families: uniform random values, Euclidean distances of random points
 // (two decimals), shortest paths of random sparse graphs. Each line: the
@@ -16,6 +17,7 @@
 // by CBC or GLPK's glpsol as separate programs, and its time.
 #include "evaluation.h"
 #include "large_search.h"
+#include "model_state.h"
 #include "problem_file.h"
 #include "table_text.h"
 
@@ -25,6 +27,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -128,17 +133,40 @@ struct Solved {
     gms::TExampleResult result;
     gms::SearchReport report;
     double seconds = 0;
+    bool stopped = false; // the time limit ran out first
 };
 
-Solved Solve(const gms::ValueMatrix& a, int k)
+// The search, cancelled after `limitSeconds` by a watchdog thread.
+Solved Solve(const gms::ValueMatrix& a, int k, double limitSeconds)
 {
     const gms::TStrategyList list(a.Columns(), k);
     Solved solved;
+    gms::SearchControl control;
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!done.wait_for(lock, std::chrono::duration<double>(limitSeconds), [&] { return finished; }))
+            control.Cancel = true;
+    });
     const auto start = Clock::now();
-    solved.result = gms::FindOptimalStrategy(a, list, gms::DefaultNodeBudget, &solved.report);
+    try {
+        solved.result = gms::FindOptimalStrategy(a, list, gms::DefaultNodeBudget, &solved.report, &control);
+    } catch (const gms::SearchCancelled&) {
+        solved.stopped = true;
+    }
     solved.seconds = SecondsSince(start);
+    {
+        const std::lock_guard lock(mutex);
+        finished = true;
+    }
+    done.notify_one();
+    watchdog.join();
     return solved;
 }
+
+double LimitSeconds = 120;
 
 // The published radii of the README beside the graphs: "| pmedN | n | p | radius |".
 std::map<std::string, long double> PublishedRadii(const std::filesystem::path& folder)
@@ -203,7 +231,8 @@ std::optional<int> LeastCover(const std::string& solver, const gms::ValueMatrix&
         : "glpsol --lp " + lp.string() + " --tmlim " + std::to_string(limit) + " -o " + out.string() + " >/dev/null 2>&1";
     if (std::system(command.c_str()) == -1) return std::nullopt;
     std::ifstream result(out);
-    std::string text((std::istreambuf_iterator<char>(result)), std::istreambuf_iterator<char>());
+    std::string text;
+    for (std::string line; std::getline(result, line);) text += line + "\n";
     if (solver == "cbc") {
         if (text.rfind("Optimal", 0) != 0) return std::nullopt;
         const auto at = text.find("objective value");
@@ -260,9 +289,10 @@ int Families(const std::vector<int>& sizes, const std::vector<int>& ks)
             std::mt19937 rng(static_cast<unsigned>(n) * 31u + static_cast<unsigned>(family.size()));
             const gms::ValueMatrix a = family == "uniform" ? Uniform(n, rng) : family == "euclid" ? Euclidean(n, rng) : Graph(n, rng);
             for (int k : ks) {
-                const Solved s = Solve(a, k);
+                const Solved s = Solve(a, k, LimitSeconds);
                 worst = std::max(worst, s.seconds);
-                std::printf("%-9s %5d %3d %14.2Lf %9.3f %10llu %6d %8.0f\n", family.c_str(), n, k, s.result.V, s.seconds,
+                std::printf("%-9s %5d %3d %14.2Lf %8.3f%s %10llu %6d %8.0f\n", family.c_str(), n, k, s.result.V, s.seconds,
+                            s.stopped ? "+" : " ",
                             static_cast<unsigned long long>(s.report.nodes), s.report.rowsKept, PeakMegabytes());
                 std::fflush(stdout);
             }
@@ -287,20 +317,20 @@ int Graphs(const std::filesystem::path& folder, const std::vector<int>& instance
         std::vector<int> own = ks;
         if (ownP) own = {graph.p.value_or(1)};
         for (int k : own) {
-            const Solved s = Solve(graph.numbers, k);
+            const Solved s = Solve(graph.numbers, k, LimitSeconds);
             worst = std::max(worst, s.seconds);
             std::string expected = "-";
             if (ownP && published.count(name)) {
                 const long double radius = published.at(name);
                 expected = std::to_string(static_cast<long long>(radius));
-                if (radius != s.result.V) ++mismatches;
+                if (!s.stopped && radius != s.result.V) ++mismatches;
             }
-            std::printf("%-7s %4d %4d %8.0Lf %9s %8.3f %9.3f %10llu %6d", name.c_str(), graph.numbers.Rows(), k,
-                        s.result.V, expected.c_str(), graph.seconds, s.seconds,
+            std::printf("%-7s %4d %4d %8.0Lf %9s %8.3f %8.3f%s %10llu %6d", name.c_str(), graph.numbers.Rows(), k,
+                        s.result.V, expected.c_str(), graph.seconds, s.seconds, s.stopped ? "+" : " ",
                         static_cast<unsigned long long>(s.report.nodes), s.report.rowsKept);
             for (const auto& peer : peers) {
                 const PeerResult r = RadiusSearch(peer, graph.numbers, k, peerSeconds);
-                if (r.finished && r.radius != s.result.V) ++mismatches;
+                if (r.finished && !s.stopped && r.radius != s.result.V) ++mismatches;
                 std::printf(" %11.2f%s %8.1f", r.seconds, r.finished ? " " : "+", r.seconds / std::max(s.seconds, 1e-6));
             }
             std::printf("\n");
@@ -332,15 +362,23 @@ int main(int argc, char** argv)
             if (arg.rfind(prefix, 0) == 0) return arg.substr(prefix.size());
             return std::nullopt;
         };
+        const auto sizesText = value("--sizes");
+        const auto kText = value("--k");
+        const auto instancesText = value("--instances");
+        const auto pmedText = value("--pmed");
+        const auto peerSecondsText = value("--peer-seconds");
+        const auto peersText = value("--peers");
+        const auto limitText = value("--limit");
         if (arg == "--families") families = true;
         else if (arg == "--own-p") ownP = true;
-        else if (auto v = value("--sizes")) sizes = ParseList(*v);
-        else if (auto v = value("--k")) ks = ParseList(*v);
-        else if (auto v = value("--instances")) instances = ParseList(*v);
-        else if (auto v = value("--pmed")) pmed = *v;
-        else if (auto v = value("--peer-seconds")) peerSeconds = std::stod(*v);
-        else if (auto v = value("--peers")) {
-            std::stringstream in(*v);
+        else if (sizesText) sizes = ParseList(*sizesText);
+        else if (kText) ks = ParseList(*kText);
+        else if (instancesText) instances = ParseList(*instancesText);
+        else if (pmedText) pmed = *pmedText;
+        else if (peerSecondsText) peerSeconds = std::stod(*peerSecondsText);
+        else if (limitText) LimitSeconds = std::stod(*limitText);
+        else if (peersText) {
+            std::stringstream in(*peersText);
             std::string peer;
             while (std::getline(in, peer, ',')) peers.push_back(peer);
         } else {

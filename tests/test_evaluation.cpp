@@ -378,7 +378,10 @@ TEST(CoverMemo, ARefutationServesFewerColumnsLowerLevelsAndFewerChosenOnly)
 }
 
 // Whether k columns cover every row at each threshold from the highest down,
-// as the threshold search asks, by one core on the thread's memo.
+// as the threshold search asks, and then, as the first strategy's
+// construction asks, whether the columns after each column c complete it:
+// many questions on one core and the thread's memo, over sets of columns
+// that include one another.
 template <int W>
 std::vector<bool> CoverAtEveryThreshold(const ValueRanks& ranks, int k)
 {
@@ -393,6 +396,11 @@ std::vector<bool> CoverAtEveryThreshold(const ValueRanks& ranks, int k)
         core.SetCovers(covers, ranks.rows, t);
         core.Witness().clear();
         answers.push_back(core.CanCover(Set::Low(ranks.rows), k, Set::Low(ranks.columns)));
+        for (int c = ranks.columns - 1; c >= 0; --c) {
+            core.Witness().clear();
+            answers.push_back(core.CanCover(Set::Low(ranks.rows).Without(core.Cover(c)), k - 1,
+                                            Set::Low(ranks.columns).Without(Set::Low(c + 1))));
+        }
     }
     return answers;
 }
