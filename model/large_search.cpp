@@ -140,12 +140,19 @@ void LargeSearch::ThrowIfCancelled() const
     if (control_ && control_->Cancel.load(std::memory_order_relaxed)) throw SearchCancelled();
 }
 
-void LargeSearch::Report(int low, int high) const
+void LargeSearch::Report(int low, int high)
+{
+    reportedLow_ = low;
+    reportedHigh_ = high;
+    Report();
+}
+
+void LargeSearch::Report() const
 {
     if (!control_ || !control_->OnProgress) return;
     SearchProgress progress;
-    progress.Low = ranks_.distinct[static_cast<std::size_t>(low)];
-    progress.High = ranks_.distinct[static_cast<std::size_t>(high)];
+    progress.Low = ranks_.distinct[static_cast<std::size_t>(reportedLow_)];
+    progress.High = ranks_.distinct[static_cast<std::size_t>(reportedHigh_)];
     progress.Nodes = nodes_;
     control_->OnProgress(progress);
 }
@@ -204,6 +211,7 @@ std::optional<TStrategy> LargeSearch::Cover(int threshold, std::span<const int> 
         DropDominated(q);
 
         auto found = SolveAnyWidth(q, j, stop, nodes_);
+        Report();
         if (!found) return std::nullopt;
         std::sort(found->begin(), found->end());
 
@@ -257,6 +265,7 @@ TStrategy LargeSearch::FirstStrategyAtThreshold(int threshold, int k)
     if (k < 1 || k > ranks_.columns) throw std::invalid_argument("FirstStrategyAtThreshold: k out of range");
     std::vector<int> open = everyRow_;
 
+    Report(threshold, threshold);
     TStrategy witness;
     if (witnessThreshold_ == threshold) {
         witness = witnessColumns_;

@@ -72,7 +72,9 @@ private:
     [[nodiscard]] int Candidates(int threshold, int row, int from) const;
     void Keep(int row);
     [[nodiscard]] int Place(int row) const { return places_[static_cast<std::size_t>(row)]; }
-    void Report(int low, int high) const;
+    // Tells the caller the bounds proven (ranks) and the nodes so far.
+    void Report(int low, int high);
+    void Report() const;
     void ThrowIfCancelled() const;
     // The least column c >= from starting some `size` columns from c on that
     // cover `open`, with those columns; nullopt when there is none.
@@ -89,6 +91,8 @@ private:
     std::uint64_t nodes_ = 0;
     std::uint64_t questions_ = 0;
     std::uint64_t questionBudget_ = 0;
+    int reportedLow_ = 0;
+    int reportedHigh_ = 0;
     int witnessThreshold_ = -1;
     TStrategy witnessColumns_;
 };

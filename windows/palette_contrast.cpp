@@ -56,9 +56,12 @@ void SetTextColour(QWidget* control, const QColor& designed, const QPalette& sur
     // A grey or black has no hue to keep: on a dark palette it is the
     // palette's own text colour, so that it does not look disabled.
     const bool achromatic = designed.hslSaturation() == 0;
+    // The disabled look stays the style's: a control that waits looks it.
     for (const auto& [text, background] : roles) {
         const QColor wanted = dark && achromatic ? surroundings.color(text) : designed;
-        palette.setColor(text, dark ? ReadableOn(wanted, surroundings.color(background)) : designed);
+        const QColor shown = dark ? ReadableOn(wanted, surroundings.color(background)) : designed;
+        palette.setColor(QPalette::Active, text, shown);
+        palette.setColor(QPalette::Inactive, text, shown);
     }
     control->setPalette(palette);
 }

@@ -53,7 +53,7 @@ private slots:
             QVERIFY2(!window_->findChild<QWidget*>(QString::fromLatin1(name))->isEnabled(), name);
         bool sawBounds = false;
         for (auto* label : window_->findChildren<QLabel*>())
-            sawBounds = sawBounds || label->text().startsWith(QStringLiteral("Идёт расчёт: результат не меньше"));
+            sawBounds = sawBounds || label->text().startsWith(QStringLiteral("Идёт расчёт: результат "));
         QVERIFY(sawBounds);
 
         // Its answer, when it comes: the outlined columns reach the result written in the corner.
