@@ -1,7 +1,7 @@
 // gms_large_bench: the optimum of tables from 100 x 100 to 1000 x 1000 and
 // of the field's standard graphs, beside solvers of the same problem.
 //
-//   gms_large_bench --families [--sizes=100,200,500,1000] [--k=1,..,10]
+//   gms_large_bench --families[=uniform,euclid,graph] [--sizes=100,200,500,1000] [--k=1,..,10]
 //   gms_large_bench --pmed=DIR [--k=...]         pmed1..pmed40 at k = 1..10
 //   gms_large_bench --pmed=DIR --own-p [--peers=cbc,glpk] [--peer-seconds=S] [--instances=1,5,...]
 //   --limit=S: the program's own search is cancelled after S seconds (default 120); "+" marks a time cut
@@ -280,11 +280,11 @@ PeerResult RadiusSearch(const std::string& solver, const gms::ValueMatrix& a, in
     return peer;
 }
 
-int Families(const std::vector<int>& sizes, const std::vector<int>& ks)
+int Families(const std::vector<std::string>& families, const std::vector<int>& sizes, const std::vector<int>& ks)
 {
     std::printf("%-9s %5s %3s %14s %9s %10s %6s %8s\n", "family", "n", "k", "V", "seconds", "nodes", "rows", "peak_MB");
     double worst = 0;
-    for (const std::string family : {"uniform", "euclid", "graph"})
+    for (const std::string& family : families)
         for (int n : sizes) {
             std::mt19937 rng(static_cast<unsigned>(n) * 31u + static_cast<unsigned>(family.size()));
             const gms::ValueMatrix a = family == "uniform" ? Uniform(n, rng) : family == "euclid" ? Euclidean(n, rng) : Graph(n, rng);
@@ -353,6 +353,7 @@ int main(int argc, char** argv)
     std::optional<std::filesystem::path> pmed;
     std::vector<std::string> peers;
     bool families = false;
+    std::vector<std::string> familyNames{"uniform", "euclid", "graph"};
     bool ownP = false;
     double peerSeconds = 120;
     for (int i = 1; i < argc; ++i) {
@@ -370,6 +371,12 @@ int main(int argc, char** argv)
         const auto peersText = value("--peers");
         const auto limitText = value("--limit");
         if (arg == "--families") families = true;
+        else if (arg.rfind("--families=", 0) == 0) {
+            families = true;
+            familyNames.clear();
+            std::stringstream in(arg.substr(11));
+            for (std::string name; std::getline(in, name, ',');) familyNames.push_back(name);
+        }
         else if (arg == "--own-p") ownP = true;
         else if (sizesText) sizes = ParseList(*sizesText);
         else if (kText) ks = ParseList(*kText);
@@ -391,7 +398,7 @@ int main(int argc, char** argv)
         return 2;
     }
     int status = 0;
-    if (families) status |= Families(sizes, ks);
+    if (families) status |= Families(familyNames, sizes, ks);
     if (pmed) status |= Graphs(*pmed, instances, ks, ownP, peers, peerSeconds);
     return status;
 }

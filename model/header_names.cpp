@@ -8,17 +8,16 @@ namespace gms {
 namespace {
 
 // The Cyrillic capitals (U+0410..U+042F) and their small letters, as UTF-8 of two bytes.
-std::string LowerFirstCyrillic(std::string text)
+void LowerFirstCyrillic(std::string& text)
 {
-    if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xD0) {
-        const auto second = static_cast<unsigned char>(text[1]);
-        if (second >= 0x90 && second <= 0x9F) text[1] = static_cast<char>(second + 0x20);
-        else if (second >= 0xA0 && second <= 0xAF) {
-            text[0] = static_cast<char>(0xD1);
-            text[1] = static_cast<char>(second - 0x20);
-        }
+    if (text.size() < 2 || static_cast<unsigned char>(text.front()) != 0xD0) return;
+    const auto second = static_cast<unsigned char>(text[1]);
+    if (second >= 0x90 && second <= 0x9F) {
+        text[1] = static_cast<char>(second + 0x20);
+    } else if (second >= 0xA0 && second <= 0xAF) {
+        text[0] = static_cast<char>(0xD1);
+        text[1] = static_cast<char>(second - 0x20);
     }
-    return text;
 }
 
 } // namespace
@@ -30,7 +29,7 @@ bool IsHeaderName(std::string_view field, std::initializer_list<std::string_view
     std::string lower(field);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    lower = LowerFirstCyrillic(std::move(lower));
+    LowerFirstCyrillic(lower);
     return std::find(names.begin(), names.end(), lower) != names.end();
 }
 
