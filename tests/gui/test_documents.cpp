@@ -5,10 +5,12 @@
 #include "Unit2.h"
 #include "app_look.h"
 #include "auto_fill.h"
+#include "cover_search.h"
 #include "evaluation.h"
 #include "model_state.h"
 #include "number_text.h"
 #include "problem_file.h"
+#include "solution_analysis.h"
 #include "spin_edit.h"
 #include "strategies.h"
 #include "table_text.h"
@@ -30,6 +32,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -609,6 +612,18 @@ private slots:
             QVERIFY(!limits.empty());
             for (const Element& limit : limits)
                 QCOMPARE(NumberText(limit.inner), QString::number(gms::StrategyListLimit - 1));
+            // The largest side of a table, the covering search's node budget and
+            // the tie listing's question budget.
+            const std::pair<const char*, std::uint64_t> figures[] = {
+                {"table-side", static_cast<std::uint64_t>(gms::MaxTableSide)},
+                {"node-budget", gms::DefaultNodeBudget},
+                {"tie-budget", gms::TieQuestionBudget},
+            };
+            for (const auto& [cssClass, value] : figures) {
+                const auto stated = Elements(source, QStringLiteral("span"), QString::fromLatin1(cssClass));
+                QVERIFY2(!stated.empty(), cssClass);
+                for (const Element& figure : stated) QCOMPARE(NumberText(figure.inner), QString::number(value));
+            }
 
             for (const Element& counts : Elements(source, QStringLiteral("table"), QStringLiteral("counts"))) {
                 std::vector<Row> rows = Rows(counts);
