@@ -5,11 +5,15 @@
 #include "Unit2.h"
 #include "app_look.h"
 #include "auto_fill.h"
+#include "cover_search.h"
 #include "evaluation.h"
 #include "model_state.h"
 #include "number_text.h"
+#include "problem_file.h"
+#include "solution_analysis.h"
 #include "spin_edit.h"
 #include "strategies.h"
+#include "table_text.h"
 #include "variable_table.h"
 
 #include "gui_helpers.h"
@@ -24,8 +28,11 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -202,6 +209,42 @@ Evaluation Evaluate(gms::TVariableTable table, int k)
 }
 
 // The GNU MathProg listing of the worked example's model, as the document prints it.
+// The table the program forms from a sample file of the documents (a road
+// network or a point set), distances of points to two decimals as the
+// exercises ask.
+gms::TVariableTable SampleTable(const QString& file)
+{
+    gms::TProblemOptions options;
+    options.Decimals = 2;
+    const gms::TProblem problem = gms::ReadProblemFile(DocumentPath(file).toStdString(), options);
+    gms::TModelState state;
+    gms::TVariableTable table;
+    gms::OpenTable(table, state, problem.Table);
+    return table;
+}
+
+// The result of the farthest-point heuristic on a square table of distances
+// whose rows and columns are the same places: the first place is a centre,
+// each next centre the place farthest from the centres so far (the earlier
+// place on equal distances).
+long double FarthestPointResult(const gms::TValueMatrix& distances, int k)
+{
+    const int n = distances.Rows();
+    std::vector<long double> nearest(static_cast<std::size_t>(n), 0);
+    for (int i = 1; i <= n; ++i) nearest[static_cast<std::size_t>(i - 1)] = distances.At(i, 1);
+    for (int chosen = 1; chosen < k; ++chosen) {
+        int farthest = 1;
+        for (int i = 2; i <= n; ++i)
+            if (nearest[static_cast<std::size_t>(i - 1)] > nearest[static_cast<std::size_t>(farthest - 1)]) farthest = i;
+        for (int i = 1; i <= n; ++i)
+            nearest[static_cast<std::size_t>(i - 1)] =
+                std::min(nearest[static_cast<std::size_t>(i - 1)], distances.At(i, farthest));
+    }
+    long double result = std::numeric_limits<long double>::lowest();
+    for (long double value : nearest) result = std::max(result, value);
+    return result;
+}
+
 QString Listing(const QString& html)
 {
     const auto match = QRegularExpression(QStringLiteral("<pre translate=\"no\">(.*?)</pre>"),
@@ -367,6 +410,48 @@ private slots:
         QCOMPARE(stated.Span(QStringLiteral("ties")), e.Ties());
     }
 
+    // The lessons on the sample road network and point set: the optimum's
+    // number, its places, its result, the places that decide it, how many
+    // strategies share it, all from an evaluation of every strategy, and the
+    // farthest-point heuristic's result computed here.
+    void sampleAnswersAreThoseOfTheModel_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("k");
+        QTest::addColumn<QString>("answer");
+        const auto answers = Elements(theory_, QStringLiteral("li"), QStringLiteral("net-answer"));
+        QCOMPARE(static_cast<int>(answers.size()), 4);
+        for (const Element& a : answers) {
+            const QString file = a.Attribute(QStringLiteral("data-file"));
+            const QString k = a.Attribute(QStringLiteral("data-k"));
+            QTest::addRow("%s k=%s", qPrintable(file), qPrintable(k)) << file << k.toInt() << a.inner;
+        }
+    }
+
+    void sampleAnswersAreThoseOfTheModel()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, k);
+        QFETCH(QString, answer);
+        const Element stated{QString(), answer};
+        const gms::TVariableTable table = SampleTable(file);
+        QCOMPARE(table.RowCount(), table.ColumnCount());
+        const Evaluation e = Evaluate(table, k);
+        QCOMPARE(stated.Span(QStringLiteral("B")), QString::fromStdString(gms::NumberText(e.result.B)));
+        QStringList places;
+        for (int c : e.result.Columns) places << QString::fromStdString(table.Cell(c, 0));
+        QCOMPARE(stated.Span(QStringLiteral("names")), places.join(QStringLiteral(", ")));
+        QCOMPARE(NumberText(stated.Span(QStringLiteral("F"))), Number(e.result.V));
+        QStringList deciding;
+        for (std::size_t r = 0; r < e.result.m.size(); ++r)
+            if (e.result.m[r] == e.result.V) deciding << QString::fromStdString(table.Cell(0, static_cast<int>(r) + 1));
+        QCOMPARE(stated.Span(QStringLiteral("crit")), deciding.join(QStringLiteral(", ")));
+        QCOMPARE(stated.Span(QStringLiteral("ties")), QString::number(e.Ties().split(QStringLiteral(", ")).size()));
+        const long double far = FarthestPointResult(e.numbers, k);
+        QCOMPARE(NumberText(stated.Span(QStringLiteral("far"))), Number(far));
+        QVERIFY(far <= 2 * e.result.V);
+    }
+
     // The worked example's tables: the data as the fills give it, every
     // strategy's row values and result, the underlined critical values, the
     // marks of the optimum (★) and of the strategies tying with it (☆).
@@ -527,6 +612,18 @@ private slots:
             QVERIFY(!limits.empty());
             for (const Element& limit : limits)
                 QCOMPARE(NumberText(limit.inner), QString::number(gms::StrategyListLimit - 1));
+            // The largest side of a table, the covering search's node budget and
+            // the tie listing's question budget.
+            const std::pair<const char*, std::uint64_t> figures[] = {
+                {"table-side", static_cast<std::uint64_t>(gms::MaxTableSide)},
+                {"node-budget", gms::DefaultNodeBudget},
+                {"tie-budget", gms::TieQuestionBudget},
+            };
+            for (const auto& [cssClass, value] : figures) {
+                const auto stated = Elements(source, QStringLiteral("span"), QString::fromLatin1(cssClass));
+                QVERIFY2(!stated.empty(), cssClass);
+                for (const Element& figure : stated) QCOMPARE(NumberText(figure.inner), QString::number(value));
+            }
 
             for (const Element& counts : Elements(source, QStringLiteral("table"), QStringLiteral("counts"))) {
                 std::vector<Row> rows = Rows(counts);
