@@ -103,7 +103,7 @@ TTableFileContent PointDistanceTable(std::span<const TPoint> points, int decimal
     const std::size_t n = points.size();
     TTableFileContent content;
     auto& cells = content.Cells;
-    cells.assign(n + 1, {});
+    cells.resize(n + 1);
     cells[0].reserve(n + 1);
     cells[0].push_back("X\\Y");
     for (const TPoint& p : points) cells[0].push_back(p.Name);
