@@ -166,4 +166,15 @@ std::vector<TRecord> FilledRecords(std::string_view text)
     return records;
 }
 
+std::optional<TRecord> FirstFilledRecord(std::string_view text)
+{
+    TRecordReader reader(text.starts_with(ByteOrderMark) ? text.substr(ByteOrderMark.size()) : text,
+                         DetectSeparator(text), false);
+    while (!reader.AtEnd()) {
+        TRecord record = reader.Next();
+        if (!record.Empty()) return record;
+    }
+    return std::nullopt;
+}
+
 } // namespace gms

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,5 +65,10 @@ private:
 // The records of a CSV text that hold something, empty lines left out (the
 // strict reader, the separator detected).
 [[nodiscard]] std::vector<TRecord> FilledRecords(std::string_view text);
+
+// The first record that holds something, read leniently (a byte order mark
+// skipped, the separator detected), to tell a file's kind by its header;
+// none in a text of empty lines.
+[[nodiscard]] std::optional<TRecord> FirstFilledRecord(std::string_view text);
 
 } // namespace gms

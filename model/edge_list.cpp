@@ -42,13 +42,8 @@ bool OneWay(std::string_view text, int line)
 
 bool IsEdgeListHeader(std::string_view text)
 {
-    TRecordReader reader(text.starts_with(ByteOrderMark) ? text.substr(ByteOrderMark.size()) : text,
-                         DetectSeparator(text), false);
-    while (!reader.AtEnd()) {
-        const TRecord record = reader.Next();
-        if (!record.Empty()) return IsHeader(record);
-    }
-    return false;
+    const auto first = FirstFilledRecord(text);
+    return first && IsHeader(*first);
 }
 
 TNetwork NetworkFromEdgeList(std::string_view text, bool directed)

@@ -9,19 +9,14 @@
 
 namespace gms {
 
-namespace {
-
-constexpr int kOneWord = 64;
-
-} // namespace
-
 TExampleResult FindOptimalStrategy(const TValueMatrix& numbers, const TStrategyList& strategies,
                                    std::uint64_t nodeBudget, SearchReport* report, SearchControl* control)
 {
     const int k = strategies.K();
     const ValueRanks ranks = RankValues(numbers, strategies.M());
     std::optional<TStrategy> columns;
-    if (ranks.rows <= kOneWord && ranks.columns <= kOneWord) {
+    // One word of rows and columns: the threshold descent of cover_search.h.
+    if (ranks.rows <= CoverCore<1>::Capacity && ranks.columns <= CoverCore<1>::Capacity) {
         CoverSearch search(ranks, nodeBudget);
         if (const auto threshold = search.LeastReachableThreshold(k))
             columns = search.FirstStrategyAtThreshold(*threshold, k);

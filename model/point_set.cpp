@@ -41,13 +41,8 @@ TDecimal Coordinate(std::string_view text, std::string_view axis, int line)
 
 bool IsPointSetHeader(std::string_view text)
 {
-    TRecordReader reader(text.starts_with(ByteOrderMark) ? text.substr(ByteOrderMark.size()) : text,
-                         DetectSeparator(text), false);
-    while (!reader.AtEnd()) {
-        const TRecord record = reader.Next();
-        if (!record.Empty()) return IsHeader(record);
-    }
-    return false;
+    const auto first = FirstFilledRecord(text);
+    return first && IsHeader(*first);
 }
 
 std::vector<TPoint> PointsFromCsv(std::string_view text)
