@@ -103,7 +103,7 @@ std::vector<Table> Tables()
 }
 
 // Every strategy visited in number order: how many reach the threshold, and the first `limit` of them.
-std::uint64_t CountByVisitingAll(const gms::TValueMatrix& a, const gms::TStrategyList& list, long double threshold,
+std::uint64_t CountByVisitingAll(const gms::ValueMatrix& a, const gms::TStrategyList& list, long double threshold,
                                  std::vector<std::uint64_t>& first, std::size_t limit)
 {
     std::uint64_t count = 0;
@@ -152,7 +152,7 @@ int main(int argc, char** argv)
             (void)gms::BuildStrategies(state, "35", "35", k);
             const gms::TExampleResult result = gms::EvaluateExample(table, state, ",");
             const gms::TStrategyList& list = state.Strategies;
-            const gms::TValueMatrix& numbers = state.Values.Numbers();
+            const gms::ValueMatrix& numbers = state.Values.Numbers();
 
             // Inspection of strategies spread over the whole list, the last one included.
             std::mt19937_64 rng(static_cast<std::uint64_t>(k));

@@ -36,7 +36,7 @@ int GlpkTimeLimitMs()
     return std::max(0, std::atoi(text));
 }
 
-std::string GlpkFields(const gms::TValueMatrix& numbers, int k, long double V, double exactUs, int timeLimitMs)
+std::string GlpkFields(const gms::ValueMatrix& numbers, int k, long double V, double exactUs, int timeLimitMs)
 {
     const gms::ilp::TIlpModel model(numbers, k);
     gms::ilp::TSolveOptions options;

@@ -17,7 +17,7 @@ namespace bench {
 // glpk_agree=… glpk_ratio=…" (ratio = GLPK time / exactUs). agree is yes
 // when GLPK proved the optimum and its F equals V, no when its proven F
 // differs, "unproven" when the time limit stopped it.
-[[nodiscard]] std::string GlpkFields(const gms::TValueMatrix& numbers, int k, long double V, double exactUs,
+[[nodiscard]] std::string GlpkFields(const gms::ValueMatrix& numbers, int k, long double V, double exactUs,
                                      int timeLimitMs);
 
 // Fields for the summary line: " glpk_cases=… glpk_optimal=… glpk_agree=… glpk_worst_ratio=…".

@@ -178,7 +178,7 @@ TableCase FileTable(const std::string& name)
 {
     TableCase c;
     c.name = name;
-    const gms::TValueMatrix a = gms::tables::ReadTableFile(
+    const gms::ValueMatrix a = gms::tables::ReadTableFile(
         IsTablePath(name) ? name : std::string(GMS_BENCH_TABLE_DIR) + "/" + name + ".txt");
     if (a.Rows() != kSide || a.Columns() != kSide) throw std::runtime_error(name + ": not a 35 x 35 table");
     gms::FormTable(c.table, c.state, kSideText, kSideText);
@@ -290,7 +290,7 @@ FastResult RunFast(const TableCase& c, int k, int reps)
     out.evaluateUs = Median(samples);
     out.evaluateMaxUs = *std::max_element(samples.begin(), samples.end());
 
-    const gms::TValueMatrix numbers = gms::ReadValues(c.table, c.state, kDecimalSeparator);
+    const gms::ValueMatrix numbers = gms::ReadValues(c.table, c.state, kDecimalSeparator);
     const gms::TStrategyList& list = prepared.Strategies;
     auto timeSearch = [&](auto&& search, double& median, double& worst, double& cpuMedian, double& cpuWorst) {
         samples.clear();
@@ -326,7 +326,7 @@ bool SelfConsistent(const TableCase& c, int k, const gms::TExampleResult& result
     const gms::TStrategyList list(kSide, k);
     if (result.B < 1 || result.B > list.Count()) return false;
     if (list.Strategy(result.B) != result.Columns) return false;
-    const gms::TValueMatrix numbers = gms::ReadValues(c.table, c.state, kDecimalSeparator);
+    const gms::ValueMatrix numbers = gms::ReadValues(c.table, c.state, kDecimalSeparator);
     return gms::GuaranteedResult(numbers, result.Columns) == result.V;
 }
 
@@ -370,7 +370,7 @@ ExhaustiveResult RunExhaustiveOnce(const TableCase& c, int k, const std::string&
     const bench::heap::PeakWindow window;
     const auto t0 = Clock::now();
 
-    const gms::TValueMatrix a = gms::ReadValues(c.table, c.state, kDecimalSeparator);
+    const gms::ValueMatrix a = gms::ReadValues(c.table, c.state, kDecimalSeparator);
     const int m = c.state.M;
     std::vector<int> stored;
     stored.reserve(static_cast<std::size_t>(count) * static_cast<std::size_t>(k));
@@ -641,9 +641,9 @@ struct Worst {
 };
 
 // The tables kept in a folder by earlier hunts, for the hunt to start from.
-std::vector<gms::TValueMatrix> KeptTables(const std::string& folder)
+std::vector<gms::ValueMatrix> KeptTables(const std::string& folder)
 {
-    std::vector<gms::TValueMatrix> kept;
+    std::vector<gms::ValueMatrix> kept;
     if (folder.empty()) return kept;
     for (const char* prefix : {"hard35_k", "hardold35_k"})
         for (int k = 1; k <= kMaxK; ++k) {
@@ -661,7 +661,7 @@ int RunHunt(const Options& options)
     std::cout << "# gms_bench hunt seconds_per_k_and_search=" << options.huntSeconds << " out=" << options.huntOut
               << " objective=" << (options.huntByTime ? "time" : "nodes")
               << " start=" << (options.huntStart.empty() ? "-" : options.huntStart) << '\n';
-    const std::vector<gms::TValueMatrix> kept = KeptTables(options.huntStart);
+    const std::vector<gms::ValueMatrix> kept = KeptTables(options.huntStart);
     std::vector<Objective> objectives = {options.huntByTime ? Objective::CurrentTime : Objective::Current};
     if (options.huntPrevious) objectives.push_back(Objective::Previous);
     for (int k : options.ks) {

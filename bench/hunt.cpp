@@ -22,9 +22,9 @@ constexpr std::uint64_t kHuntBudget = 50'000'000;
 
 using Cells = std::vector<int>; // row-major, kSide x kSide
 
-gms::TValueMatrix ToMatrix(const Cells& cells)
+gms::ValueMatrix ToMatrix(const Cells& cells)
 {
-    gms::TValueMatrix a(kSide, kSide);
+    gms::ValueMatrix a(kSide, kSide);
     for (int r = 0; r < kSide; ++r)
         for (int c = 0; c < kSide; ++c) a.Set(r + 1, c + 1, cells[static_cast<std::size_t>(r * kSide + c)]);
     return a;
@@ -92,7 +92,7 @@ void Move(Family family, bool keepCirculant, Cells& cells, std::vector<int>& f, 
 
 } // namespace
 
-std::uint64_t NodesOf(Objective objective, const gms::TValueMatrix& a, const gms::TStrategyList& list)
+std::uint64_t NodesOf(Objective objective, const gms::ValueMatrix& a, const gms::TStrategyList& list)
 {
     if (objective == Objective::Previous) return previous::PreviousFindOptimalStrategy(a, list).nodes;
     if (objective == Objective::CurrentTime) {
@@ -113,7 +113,7 @@ std::uint64_t NodesOf(Objective objective, const gms::TValueMatrix& a, const gms
     return report.nodes;
 }
 
-Found Hunt(int k, Objective objective, double seconds, std::uint32_t seed, const std::vector<gms::TValueMatrix>& kept)
+Found Hunt(int k, Objective objective, double seconds, std::uint32_t seed, const std::vector<gms::ValueMatrix>& kept)
 {
     using Clock = std::chrono::steady_clock;
     const gms::TStrategyList list(kSide, k);
@@ -122,7 +122,7 @@ Found Hunt(int k, Objective objective, double seconds, std::uint32_t seed, const
     std::vector<Family> families = {Family::Circulant, Family::Distinct, Family::FewValues};
     Cells keptStart;
     std::uint64_t keptMeasure = 0;
-    for (const gms::TValueMatrix& a : kept) {
+    for (const gms::ValueMatrix& a : kept) {
         if (a.Rows() != kSide || a.Columns() != kSide) continue;
         const std::uint64_t measure = NodesOf(objective, a, list);
         if (!keptStart.empty() && measure <= keptMeasure) continue;
@@ -148,7 +148,7 @@ Found Hunt(int k, Objective objective, double seconds, std::uint32_t seed, const
             Cells trial = cells;
             std::vector<int> trialF = f;
             Move(family, progress < 0.5, trial, trialF, rng);
-            const gms::TValueMatrix a = ToMatrix(trial);
+            const gms::ValueMatrix a = ToMatrix(trial);
             const std::uint64_t trialNodes = NodesOf(objective, a, list);
             ++best.evaluations;
             const double delta = std::log(static_cast<double>(trialNodes) + 1) - std::log(static_cast<double>(nodes) + 1);

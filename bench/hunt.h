@@ -19,20 +19,20 @@ namespace bench::hunt {
 enum class Objective { Current, CurrentTime, Previous };
 
 struct Found {
-    gms::TValueMatrix table;
+    gms::ValueMatrix table;
     std::uint64_t nodes = 0; // the objective's measure: nodes, calls or nanoseconds
     std::string family;
     std::uint64_t evaluations = 0;
 };
 
 // The objective's measure of the table for strategies of size k.
-[[nodiscard]] std::uint64_t NodesOf(Objective objective, const gms::TValueMatrix& a, const gms::TStrategyList& list);
+[[nodiscard]] std::uint64_t NodesOf(Objective objective, const gms::ValueMatrix& a, const gms::TStrategyList& list);
 
 // Runs about `seconds` of annealing, split over the starting families, and
 // returns the table with the highest measure seen. With `kept` tables (35 x 35
 // whole numbers, such as earlier hunts' results), the one that measures
 // highest is a fourth start, annealed by swapping cells.
 [[nodiscard]] Found Hunt(int k, Objective objective, double seconds, std::uint32_t seed,
-                         const std::vector<gms::TValueMatrix>& kept = {});
+                         const std::vector<gms::ValueMatrix>& kept = {});
 
 } // namespace bench::hunt

@@ -11,7 +11,7 @@
 
 namespace bench::previous {
 
-using gms::TValueMatrix;
+using gms::ValueMatrix;
 using gms::TStrategyList;
 
 namespace {
@@ -133,7 +133,7 @@ private:
 
 } // namespace
 
-PreviousResult PreviousFindOptimalStrategy(const TValueMatrix& numbers, const TStrategyList& strategies)
+PreviousResult PreviousFindOptimalStrategy(const ValueMatrix& numbers, const TStrategyList& strategies)
 {
     const int n = numbers.Rows();
     const int m = strategies.M();

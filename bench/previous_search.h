@@ -16,7 +16,7 @@ struct PreviousResult {
     std::uint64_t nodes = 0; // calls of the covering search
 };
 
-[[nodiscard]] PreviousResult PreviousFindOptimalStrategy(const gms::TValueMatrix& numbers,
+[[nodiscard]] PreviousResult PreviousFindOptimalStrategy(const gms::ValueMatrix& numbers,
                                                          const gms::TStrategyList& strategies);
 
 } // namespace bench::previous

@@ -41,7 +41,7 @@ std::string Plain(long double value) { return FormatNumber(value, "."); }
 
 } // namespace
 
-TIlpModel::TIlpModel(TValueMatrix numbers, int k) : numbers_(std::move(numbers)), k_(k)
+TIlpModel::TIlpModel(ValueMatrix numbers, int k) : numbers_(std::move(numbers)), k_(k)
 {
     if (numbers_.Rows() < 1 || numbers_.Columns() < 1 || k < 1 || k > numbers_.Columns())
         throw std::invalid_argument("TIlpModel: needs a cell and 1 <= k <= M");
@@ -106,10 +106,10 @@ TIlpCase PrepareIlpCase(const TVariableTable& table, const TModelState& state, s
         throw ModelError("Стратегии рассчитаны для " + std::to_string(strategies.M())
                          + " столбцов, а в таблице их " + std::to_string(state.M)
                          + ": рассчитайте стратегии заново (шаг 3)");
-    const TValueMatrix all = ReadValues(table, state, decimalSeparator);
+    const ValueMatrix all = ReadValues(table, state, decimalSeparator);
     TIlpCase out;
     out.K = strategies.K();
-    out.Numbers = TValueMatrix(state.N, strategies.M());
+    out.Numbers = ValueMatrix(state.N, strategies.M());
     for (int i = 1; i <= state.N; ++i)
         for (int j = 1; j <= strategies.M(); ++j) out.Numbers.Set(i, j, all.At(i, j));
     out.Exact = FindOptimalStrategy(out.Numbers, strategies);

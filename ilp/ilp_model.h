@@ -43,13 +43,13 @@ enum class TScale { Values, Ranks };
 class TIlpModel {
 public:
     // Throws std::invalid_argument unless 1 <= k <= columns and the matrix has a cell.
-    TIlpModel(TValueMatrix numbers, int k);
+    TIlpModel(ValueMatrix numbers, int k);
 
     [[nodiscard]] int N() const noexcept { return numbers_.Rows(); }
     [[nodiscard]] int M() const noexcept { return numbers_.Columns(); }
     [[nodiscard]] int K() const noexcept { return k_; }
     [[nodiscard]] TScale Scale() const noexcept { return scale_; }
-    [[nodiscard]] const TValueMatrix& Numbers() const noexcept { return numbers_; }
+    [[nodiscard]] const ValueMatrix& Numbers() const noexcept { return numbers_; }
     // The distinct values of the table, ascending; rank r stands for Distinct()[r - 1].
     [[nodiscard]] const std::vector<long double>& Distinct() const noexcept { return distinct_; }
     // The coefficient a[i,j] of the program (row i, column j, both from 1).
@@ -66,7 +66,7 @@ public:
     [[nodiscard]] int ConstraintCount() const noexcept { return 1 + N() + N() * M() + N(); }
 
 private:
-    TValueMatrix numbers_;
+    ValueMatrix numbers_;
     int k_ = 0;
     TScale scale_ = TScale::Values;
     std::vector<long double> distinct_;
@@ -76,7 +76,7 @@ private:
 // table's numbers over the rows of the state and the columns of the stored
 // strategies, their k, and the program's own optimum (B, strategy, V).
 struct TIlpCase {
-    TValueMatrix Numbers;
+    ValueMatrix Numbers;
     int K = 0;
     TExampleResult Exact;
     TTableNames Names; // what the texts call the table's rows and columns

@@ -53,7 +53,7 @@ CellKey KeyOf(long double value, std::uint32_t cell)
 
 } // namespace
 
-ValueRanks RankValues(const TValueMatrix& numbers, int columns)
+ValueRanks RankValues(const ValueMatrix& numbers, int columns)
 {
     const int n = numbers.Rows();
     if (n < 1 || columns < 1 || columns > numbers.Columns())

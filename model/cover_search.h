@@ -52,7 +52,7 @@ struct ValueRanks {
 };
 
 // One sort of (value, cell) pairs over columns 1..columns of the numbers.
-[[nodiscard]] ValueRanks RankValues(const TValueMatrix& numbers, int columns);
+[[nodiscard]] ValueRanks RankValues(const ValueMatrix& numbers, int columns);
 
 // Nodes the covering search on tables up to 64 x 64 may visit before the
 // enumeration takes over: a few times the most that any table the

@@ -9,7 +9,7 @@
 
 namespace gms {
 
-TExampleResult FindOptimalStrategy(const TValueMatrix& numbers, const TStrategyList& strategies,
+TExampleResult FindOptimalStrategy(const ValueMatrix& numbers, const TStrategyList& strategies,
                                    std::uint64_t nodeBudget, SearchReport* report, SearchControl* control)
 {
     const int k = strategies.K();

@@ -43,7 +43,7 @@ struct SearchReport {
 // which `control` can cancel (SearchCancelled) and hears progress from.
 // Needs at least one strategy, strategies.M() <= numbers.Columns() and
 // 1..1000 rows and columns.
-[[nodiscard]] TExampleResult FindOptimalStrategy(const TValueMatrix& numbers, const TStrategyList& strategies,
+[[nodiscard]] TExampleResult FindOptimalStrategy(const ValueMatrix& numbers, const TStrategyList& strategies,
                                                  std::uint64_t nodeBudget = DefaultNodeBudget,
                                                  SearchReport* report = nullptr, SearchControl* control = nullptr);
 

@@ -29,9 +29,6 @@ private:
     ValueMatrix numbers_;
 };
 
-// The former name, for code not yet moved to the new one.
-using TStrategyValues = StrategyValues;
-
 struct TModelState {
     int N = 0;
     int M = 0;

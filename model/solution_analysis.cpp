@@ -436,7 +436,7 @@ constexpr const char* kDecidingMark = " \u25C4";
 
 } // namespace
 
-TStrategyInspection InspectStrategy(const TValueMatrix& numbers, const TStrategyList& strategies,
+TStrategyInspection InspectStrategy(const ValueMatrix& numbers, const TStrategyList& strategies,
                                     const StrategyNumber& number)
 {
     if (number < 1 || number > strategies.Count()) throw std::out_of_range("InspectStrategy: no such strategy");
@@ -471,7 +471,7 @@ namespace {
 
 // The ties of a table beyond 64 rows or columns: the strategies reaching the
 // threshold's rank, listed in number order by covering questions.
-TTies FindTiesByListing(const TValueMatrix& numbers, const TStrategyList& strategies, long double threshold,
+TTies FindTiesByListing(const ValueMatrix& numbers, const TStrategyList& strategies, long double threshold,
                         std::size_t listLimit, SearchControl* control)
 {
     TTies ties;
@@ -495,7 +495,7 @@ TTies FindTiesByListing(const TValueMatrix& numbers, const TStrategyList& strate
 
 } // namespace
 
-TTies FindTies(const TValueMatrix& numbers, const TStrategyList& strategies, long double threshold,
+TTies FindTies(const ValueMatrix& numbers, const TStrategyList& strategies, long double threshold,
                std::size_t listLimit, std::uint64_t nodeBudget, SearchControl* control)
 {
     const int n = numbers.Rows();

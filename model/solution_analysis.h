@@ -30,7 +30,7 @@ struct TStrategyInspection {
 
 // Strategy `number` of `strategies` on `numbers`: O(N * k). Throws
 // std::out_of_range for a number outside 1..S or columns beyond the numbers.
-[[nodiscard]] TStrategyInspection InspectStrategy(const TValueMatrix& numbers, const TStrategyList& strategies,
+[[nodiscard]] TStrategyInspection InspectStrategy(const ValueMatrix& numbers, const TStrategyList& strategies,
                                                   const StrategyNumber& number);
 // The same on the numbers kept by the latest computation; ModelError when
 // there is none (no computation since the strategies were built).
@@ -59,7 +59,7 @@ inline constexpr std::uint64_t TieQuestionBudget = 400;
 // that is number, order; S strategies are never visited one by one. Needs at
 // most 64 rows and 64 columns.
 // `control` can cancel the listing of a large table (SearchCancelled).
-[[nodiscard]] TTies FindTies(const TValueMatrix& numbers, const TStrategyList& strategies, long double threshold,
+[[nodiscard]] TTies FindTies(const ValueMatrix& numbers, const TStrategyList& strategies, long double threshold,
                              std::size_t listLimit = TieListLimit, std::uint64_t nodeBudget = TieNodeBudget,
                              SearchControl* control = nullptr);
 

@@ -72,9 +72,6 @@ private:
     std::vector<long double> values_;
 };
 
-// The former name, for code not yet moved to the new one.
-using TValueMatrix = ValueMatrix;
-
 // "Сформировать таблицу": N and M from the x and y texts, then a table of
 // M + 1 columns and N + 1 rows with numbered headers and "-" in every value
 // cell. N is stored as soon as it is read; a failure on y leaves it.

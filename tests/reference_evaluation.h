@@ -58,7 +58,7 @@ inline std::vector<int> StoredStrategies(int m, int k)
 }
 
 // The least value of row r among the k columns, by comparison in the order of the columns.
-inline long double RowValue(const TValueMatrix& a, int r, const int* columns, int k)
+inline long double RowValue(const ValueMatrix& a, int r, const int* columns, int k)
 {
     long double rowValue = a.At(r, columns[0]);
     for (int i = 0; i < k; ++i)
@@ -67,7 +67,7 @@ inline long double RowValue(const TValueMatrix& a, int r, const int* columns, in
 }
 
 // The guaranteed result of the k columns: the greatest row value.
-inline long double StrategyValue(const TValueMatrix& a, const int* columns, int k)
+inline long double StrategyValue(const ValueMatrix& a, const int* columns, int k)
 {
     long double worst = 0;
     for (int r = 1; r <= a.Rows(); ++r) {
@@ -77,7 +77,7 @@ inline long double StrategyValue(const TValueMatrix& a, const int* columns, int 
     return worst;
 }
 
-inline Evaluation Evaluate(const TValueMatrix& a, const std::vector<int>& stored, int k, bool keepValues = true)
+inline Evaluation Evaluate(const ValueMatrix& a, const std::vector<int>& stored, int k, bool keepValues = true)
 {
     Evaluation result;
     const std::size_t count = stored.size() / static_cast<std::size_t>(k);
@@ -101,7 +101,7 @@ inline Evaluation Evaluate(const TValueMatrix& a, const std::vector<int>& stored
 // The optimum over strategies of size k of columns 1..m, visited in
 // lexicographic order one at a time without storing them: for tables whose
 // strategies would not fit the memory as a list.
-inline Evaluation EvaluateUnstored(const TValueMatrix& a, int m, int k)
+inline Evaluation EvaluateUnstored(const ValueMatrix& a, int m, int k)
 {
     Evaluation result;
     std::vector<int> columns(static_cast<std::size_t>(k));

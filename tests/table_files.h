@@ -13,7 +13,7 @@
 
 namespace gms::tables {
 
-inline TValueMatrix ReadTableFile(const std::string& path)
+inline ValueMatrix ReadTableFile(const std::string& path)
 {
     std::ifstream in(path);
     if (!in) throw std::runtime_error("cannot read table file " + path);
@@ -27,7 +27,7 @@ inline TValueMatrix ReadTableFile(const std::string& path)
         if (!row.empty()) rows.push_back(std::move(row));
     }
     if (rows.empty() || rows.front().empty()) throw std::runtime_error("empty table file " + path);
-    TValueMatrix a(static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
+    ValueMatrix a(static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
     for (std::size_t r = 0; r < rows.size(); ++r) {
         if (rows[r].size() != rows.front().size()) throw std::runtime_error("ragged table file " + path);
         for (std::size_t c = 0; c < rows[r].size(); ++c)
@@ -37,7 +37,7 @@ inline TValueMatrix ReadTableFile(const std::string& path)
 }
 
 // Whole numbers only: the hunted tables hold integers.
-inline void WriteTableFile(const std::string& path, const TValueMatrix& a)
+inline void WriteTableFile(const std::string& path, const ValueMatrix& a)
 {
     std::ofstream out(path);
     for (int r = 1; r <= a.Rows(); ++r) {

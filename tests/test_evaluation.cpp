@@ -189,9 +189,9 @@ TEST(EvaluateExample, ABadCellStopsBeforeAnythingChanges)
 }
 
 // Generated tables: small sizes, few distinct values, dashes, negative and fractional values, every k.
-TValueMatrix Generate(std::mt19937& rng, int n, int m, int kind)
+ValueMatrix Generate(std::mt19937& rng, int n, int m, int kind)
 {
-    TValueMatrix a(n, m);
+    ValueMatrix a(n, m);
     std::uniform_int_distribution<int> few(0, 2);
     std::uniform_int_distribution<int> wide(-50, 50);
     std::uniform_int_distribution<int> percent(0, 99);
@@ -219,7 +219,7 @@ TEST(FindOptimalStrategy, AgreesWithTheStraightforwardEvaluation)
         const int m = 1 + static_cast<int>(rng() % 10);
         const int k = 1 + static_cast<int>(rng() % static_cast<unsigned>(m));
         const int kind = static_cast<int>(rng() % 4);
-        const TValueMatrix a = Generate(rng, n, m, kind);
+        const ValueMatrix a = Generate(rng, n, m, kind);
         const TStrategyList list(m, k);
         const auto expected = reference::Evaluate(a, reference::StoredStrategies(m, k), k);
         const auto optimum = FindOptimalStrategy(a, list);
@@ -237,7 +237,7 @@ TEST(FindOptimalStrategy, AgreesWithTheStraightforwardEvaluation)
         ASSERT_EQ(enumerated.m, expected.m);
         ASSERT_EQ(report.enumerated, searched.nodes > 0);
         if (report.enumerated) ++fellBack;
-        const TStrategyValues values(list, a);
+        const StrategyValues values(list, a);
         for (std::uint64_t s = 1; s <= list.Count(); ++s) ASSERT_EQ(values.At(s), expected.values[s - 1]);
         ++compared;
     }
@@ -250,7 +250,7 @@ TEST(FindOptimalStrategy, AgreesOnFullSizeTablesWithFewColumnsChosen)
     std::mt19937 rng(7);
     for (int kind = 0; kind < 4; ++kind)
         for (int k = 1; k <= 3; ++k) {
-            const TValueMatrix a = Generate(rng, 35, 35, kind);
+            const ValueMatrix a = Generate(rng, 35, 35, kind);
             const TStrategyList list(35, k);
             const auto expected = reference::Evaluate(a, reference::StoredStrategies(35, k), k, false);
             const auto optimum = FindOptimalStrategy(a, list);
@@ -269,7 +269,7 @@ TEST(LargeSearch, AgreesWithTheStraightforwardEvaluationOnSmallTables)
         const int m = 1 + static_cast<int>(rng() % 12);
         const int k = 1 + static_cast<int>(rng() % static_cast<unsigned>(m));
         const int kind = static_cast<int>(rng() % 4);
-        const TValueMatrix a = Generate(rng, n, m, kind);
+        const ValueMatrix a = Generate(rng, n, m, kind);
         const auto expected = reference::EvaluateUnstored(a, m, k);
         const ValueRanks ranks = RankValues(a, m);
         LargeSearch search(ranks);
@@ -300,7 +300,7 @@ TEST(FindOptimalStrategy, AgreesAtTheWordEdges)
             if ((index++ + kind) % 2 != 0) continue; // every case with two of the kinds
             SCOPED_TRACE("n=" + std::to_string(c.n) + " m=" + std::to_string(c.m) + " k=" + std::to_string(c.k)
                          + " kind=" + std::to_string(kind));
-            const TValueMatrix a = Generate(rng, c.n, c.m, kind);
+            const ValueMatrix a = Generate(rng, c.n, c.m, kind);
             const auto expected = reference::EvaluateUnstored(a, c.m, c.k);
             const TStrategyList list(c.m, c.k);
             const auto optimum = FindOptimalStrategy(a, list);
@@ -317,7 +317,7 @@ TEST(FindOptimalStrategy, TheWorkDoesNotDependOnTheOrderOfTheRows)
     // same choices and visits the same nodes, on a hunted table and on tables
     // of the row generation.
     std::mt19937 rng(3141);
-    std::vector<std::pair<TValueMatrix, int>> cases{
+    std::vector<std::pair<ValueMatrix, int>> cases{
         {tables::ReadTableFile(std::string(GMS_HARD_TABLE_DIR) + "/hard35_k10.txt"), 10},
         {tables::ReadTableFile(std::string(GMS_HARD_TABLE_DIR) + "/hard35_k8.txt"), 8},
         {Generate(rng, 90, 80, 1), 4},
@@ -331,7 +331,7 @@ TEST(FindOptimalStrategy, TheWorkDoesNotDependOnTheOrderOfTheRows)
         for (int r = 0; r < a.Rows(); ++r) order[static_cast<std::size_t>(r)] = r + 1;
         for (int round = 0; round < 3; ++round) {
             std::shuffle(order.begin(), order.end(), rng);
-            TValueMatrix shuffled(a.Rows(), a.Columns());
+            ValueMatrix shuffled(a.Rows(), a.Columns());
             for (int r = 1; r <= a.Rows(); ++r)
                 for (int c = 1; c <= a.Columns(); ++c) shuffled.Set(r, c, a.At(order[static_cast<std::size_t>(r - 1)], c));
             SearchReport again;
@@ -406,7 +406,7 @@ std::vector<bool> CoverAtEveryThreshold(const ValueRanks& ranks, int k)
 }
 
 template <int W>
-void ExpectTheMemoChangesNoAnswer(const TValueMatrix& a, int k, const std::string& what)
+void ExpectTheMemoChangesNoAnswer(const ValueMatrix& a, int k, const std::string& what)
 {
     const ValueRanks ranks = RankValues(a, a.Columns());
     const std::vector<bool> remembered = CoverAtEveryThreshold<W>(ranks, k);
@@ -435,7 +435,7 @@ TEST(CoverCore, TheMemoChangesNoAnswerAtAnyThreshold)
 TEST(FindOptimalStrategy, CancelledLargeSearchThrowsAndReportsProgress)
 {
     std::mt19937 rng(99);
-    const TValueMatrix a = Generate(rng, 120, 120, 1);
+    const ValueMatrix a = Generate(rng, 120, 120, 1);
     const TStrategyList list(120, 4);
     SearchControl control;
     int reports = 0;
@@ -453,7 +453,7 @@ TEST(FindOptimalStrategy, CancelledLargeSearchThrowsAndReportsProgress)
 TEST(FindOptimalStrategy, UsesOnlyTheColumnsOfTheStrategies)
 {
     // Strategies of 3 columns on a table formed wider afterwards: column 4 is not a choice.
-    TValueMatrix a(2, 4);
+    ValueMatrix a(2, 4);
     const long double cells[2][4] = {{5, 5, 5, 0}, {5, 5, 5, 0}};
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 4; ++c) a.Set(r, c, cells[r - 1][c - 1]);
@@ -464,7 +464,7 @@ TEST(FindOptimalStrategy, UsesOnlyTheColumnsOfTheStrategies)
 
 TEST(RankValues, RanksAmongTheDistinctValuesOfTheChosenColumns)
 {
-    TValueMatrix a(2, 3);
+    ValueMatrix a(2, 3);
     const long double cells[2][3] = {{5, -1, 7}, {NoLinkValue, 0.5L, -1}};
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 3; ++c) a.Set(r, c, cells[r - 1][c - 1]);
@@ -478,7 +478,7 @@ TEST(RankValues, RanksAmongTheDistinctValuesOfTheChosenColumns)
     EXPECT_EQ(two.At(2, 1), 3);
 
     // Signs, magnitudes far apart, and the two zeros as one value.
-    TValueMatrix b(1, 6);
+    ValueMatrix b(1, 6);
     const long double row[6] = {-0.0L, 0.0L, -2.5L, -1e300L, 1e-4000L, 3e4000L};
     for (int c = 1; c <= 6; ++c) b.Set(1, c, row[c - 1]);
     const ValueRanks signs = RankValues(b, 6);
@@ -507,7 +507,7 @@ TEST(CoverSearch, ThresholdAndFirstStrategyOnTheWorkedExample)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.k);
         Example ex(c.k);
-        const TValueMatrix numbers = ReadValues(ex.table, ex.state, ",");
+        const ValueMatrix numbers = ReadValues(ex.table, ex.state, ",");
         const ValueRanks ranks = RankValues(numbers, 5);
         CoverSearch search(ranks);
         const auto threshold = search.LeastReachableThreshold(c.k);
@@ -527,7 +527,7 @@ TEST(CoverSearch, FirstStrategyAtEveryReachableThresholdAgreesWithTheStraightfor
         const int n = 1 + static_cast<int>(rng() % 8);
         const int m = 1 + static_cast<int>(rng() % 9);
         const int k = 1 + static_cast<int>(rng() % static_cast<unsigned>(m));
-        const TValueMatrix a = Generate(rng, n, m, static_cast<int>(rng() % 4));
+        const ValueMatrix a = Generate(rng, n, m, static_cast<int>(rng() % 4));
         const auto expected = reference::Evaluate(a, reference::StoredStrategies(m, k), k);
         const ValueRanks ranks = RankValues(a, m);
         CoverSearch search(ranks);
@@ -554,7 +554,7 @@ TEST(FirstOptimalByEnumeration, AgreesWithTheStraightforwardEvaluation)
         const int n = 1 + static_cast<int>(rng() % 20);
         const int m = 1 + static_cast<int>(rng() % 10);
         const int k = 1 + static_cast<int>(rng() % static_cast<unsigned>(m));
-        const TValueMatrix a = Generate(rng, n, m, static_cast<int>(rng() % 4));
+        const ValueMatrix a = Generate(rng, n, m, static_cast<int>(rng() % 4));
         const auto expected = reference::Evaluate(a, reference::StoredStrategies(m, k), k, false);
         const ValueRanks ranks = RankValues(a, m);
         ASSERT_EQ(TStrategyList(m, k).Number(FirstOptimalByEnumeration(ranks, k)), expected.B)
@@ -578,7 +578,7 @@ TEST(FindOptimalStrategy, HuntedTablesAgreeWithTheStraightforwardEvaluation)
         for (int k = from; k <= 10; ++k) {
             const std::string name = family + std::to_string(k);
             SCOPED_TRACE(name);
-            const TValueMatrix a = tables::ReadTableFile(std::string(GMS_HARD_TABLE_DIR) + "/" + name + ".txt");
+            const ValueMatrix a = tables::ReadTableFile(std::string(GMS_HARD_TABLE_DIR) + "/" + name + ".txt");
             ASSERT_EQ(a.Rows(), 35);
             ASSERT_EQ(a.Columns(), 35);
             const TStrategyList list(kColumns, k);
@@ -611,7 +611,7 @@ TEST(FindOptimalStrategy, HuntedTablesGiveTheSameAnswerWhenTheBudgetRunsOut)
     for (int k = 7; k <= 8; ++k) {
         const std::string name = "hard35_k" + std::to_string(k);
         SCOPED_TRACE(name);
-        const TValueMatrix a = tables::ReadTableFile(std::string(GMS_HARD_TABLE_DIR) + "/" + name + ".txt");
+        const ValueMatrix a = tables::ReadTableFile(std::string(GMS_HARD_TABLE_DIR) + "/" + name + ".txt");
         const TStrategyList list(35, k);
         SearchReport searched;
         const auto optimum = FindOptimalStrategy(a, list, DefaultNodeBudget, &searched);

@@ -26,7 +26,7 @@
 
 namespace {
 
-using gms::TValueMatrix;
+using gms::ValueMatrix;
 using namespace gms::ilp;
 
 enum class Kind { FewValues, NoLinks, NegativeFractional, ExactFractions, Extreme };
@@ -46,10 +46,10 @@ const char* KindName(Kind kind)
 // A generated table: many ties (few values), "-" cells among small numbers,
 // negative and fractional numbers (0.1 is no double: solved on ranks), binary
 // fractions (solved on the values themselves), or huge and tiny magnitudes.
-TValueMatrix Generate(int rows, int columns, Kind kind, unsigned seed)
+ValueMatrix Generate(int rows, int columns, Kind kind, unsigned seed)
 {
     std::mt19937 rng(seed);
-    TValueMatrix a(rows, columns);
+    ValueMatrix a(rows, columns);
     for (int i = 1; i <= rows; ++i)
         for (int j = 1; j <= columns; ++j) {
             const unsigned draw = rng() % 7;
@@ -94,7 +94,7 @@ TEST(IlpSolve, GlpkOptimumEqualsTheProgramsOnEveryShapeAndK)
     for (const Shape& shape : shapes)
         for (Kind kind : kinds)
             for (int k = 1; k <= shape.columns; ++k) {
-                const TValueMatrix a = Generate(shape.rows, shape.columns, kind, seed++);
+                const ValueMatrix a = Generate(shape.rows, shape.columns, kind, seed++);
                 const gms::TExampleResult exact = gms::FindOptimalStrategy(a, gms::TStrategyList(shape.columns, k));
                 const TIlpModel model(a, k);
                 const TIlpSolution solution = Solve(model);
@@ -122,7 +122,7 @@ TEST(IlpSolve, LowestNumberedOptimumIsTheProgramsStrategy)
     gms::RandomState random;
     gms::FormTable(table, state, "5", "5");
     gms::FillTable(table, random);
-    const TValueMatrix example = gms::ReadValues(table, state, ",");
+    const ValueMatrix example = gms::ReadValues(table, state, ",");
     for (int k = 1; k <= 5; ++k) {
         const gms::TExampleResult exact = gms::FindOptimalStrategy(example, gms::TStrategyList(5, k));
         EXPECT_EQ(LowestNumberedOptimum(TIlpModel(example, k), exact.V), std::optional(exact.Columns)) << "k=" << k;
@@ -130,7 +130,7 @@ TEST(IlpSolve, LowestNumberedOptimumIsTheProgramsStrategy)
     unsigned seed = 100;
     for (Kind kind : {Kind::FewValues, Kind::NoLinks, Kind::NegativeFractional, Kind::ExactFractions})
         for (int k : {1, 3, 6}) {
-            const TValueMatrix a = Generate(7, 9, kind, seed++);
+            const ValueMatrix a = Generate(7, 9, kind, seed++);
             const gms::TExampleResult exact = gms::FindOptimalStrategy(a, gms::TStrategyList(9, k));
             EXPECT_EQ(LowestNumberedOptimum(TIlpModel(a, k), exact.V), std::optional(exact.Columns))
                 << KindName(kind) << " k=" << k;
@@ -152,13 +152,13 @@ TEST(IlpModel, ScaleIsTheValuesOnlyWhereTheSolverResolvesThemExactly)
         {{1e4000L}, TScale::Ranks},                // beyond double
     };
     for (const Case& c : cases) {
-        TValueMatrix a(1, static_cast<int>(c.values.size()));
+        ValueMatrix a(1, static_cast<int>(c.values.size()));
         for (std::size_t j = 0; j < c.values.size(); ++j) a.Set(1, static_cast<int>(j) + 1, c.values[j]);
         EXPECT_EQ(TIlpModel(a, 1).Scale(), c.scale) << gms::FormatNumber(c.values.back(), ".");
     }
 }
 
-gms::TValueMatrix WorkedExample()
+gms::ValueMatrix WorkedExample()
 {
     gms::TVariableTable table;
     gms::TModelState state;
@@ -185,7 +185,7 @@ TEST(IlpModel, TextOfTheWorkedExampleShowsTheTablesNumbers)
 
 TEST(IlpModel, TextShowsNegativeAndFractionalNumbersAndRanks)
 {
-    TValueMatrix a(2, 3);
+    ValueMatrix a(2, 3);
     const long double values[2][3] = {{-2.5L, 1.5L, 0}, {3, gms::NoLinkValue, -1}};
     for (int i = 1; i <= 2; ++i)
         for (int j = 1; j <= 3; ++j) a.Set(i, j, values[i - 1][j - 1]);
@@ -202,7 +202,7 @@ TEST(IlpModel, TextShowsNegativeAndFractionalNumbersAndRanks)
 
 TEST(IlpModel, SummaryOfALargeTableIsShortAndSaysWhereTheFullModelIs)
 {
-    const TValueMatrix a = Generate(35, 35, Kind::NoLinks, 7);
+    const ValueMatrix a = Generate(35, 35, Kind::NoLinks, 7);
     const TIlpModel model(a, 10);
     ASSERT_EQ(DetailFor(model), TTextDetail::Summary);
     const std::string summary = ModelText(model, ",", TTextDetail::Summary);
@@ -260,7 +260,7 @@ TEST(IlpFiles, GlpsolReadsBothExportsAndFindsTheSameOptimum)
 {
     struct Case {
         const char* name;
-        TValueMatrix numbers;
+        ValueMatrix numbers;
         int k;
     };
     const Case cases[] = {
@@ -296,7 +296,7 @@ TEST(IlpFiles, GlpsolReadsBothExportsAndFindsTheSameOptimum)
 TEST(IlpSolve, CancelFromTheProgressStopsTheSearch)
 {
     // Distinct values on 35 x 35: the branch and bound takes many nodes.
-    TValueMatrix a(35, 35);
+    ValueMatrix a(35, 35);
     std::mt19937 rng(1225);
     for (int i = 1; i <= 35; ++i)
         for (int j = 1; j <= 35; ++j) a.Set(i, j, static_cast<long double>(rng() % 100000));

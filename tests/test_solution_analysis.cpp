@@ -39,9 +39,9 @@ struct Example {
 };
 
 // Small tables with few distinct values, duplicates, "-" cells and fractions.
-TValueMatrix Generate(std::mt19937& rng, int n, int m, int kind)
+ValueMatrix Generate(std::mt19937& rng, int n, int m, int kind)
 {
-    TValueMatrix a(n, m);
+    ValueMatrix a(n, m);
     std::uniform_int_distribution<int> few(0, 3);
     std::uniform_int_distribution<int> percent(0, 99);
     std::uniform_int_distribution<int> wide(-20, 20);
@@ -76,7 +76,7 @@ TEST(FindTies, AgreesWithEveryStrategyVisited)
         const int m = 1 + static_cast<int>(rng() % 13);
         const int k = 1 + static_cast<int>(rng() % static_cast<unsigned>(m));
         const int kind = static_cast<int>(rng() % 4);
-        const TValueMatrix a = Generate(rng, n, m, kind);
+        const ValueMatrix a = Generate(rng, n, m, kind);
         const TStrategyList list(m, k);
         const auto reference = reference::Evaluate(a, reference::StoredStrategies(m, k), k);
         // The optimum, and another value of the table as the threshold.
@@ -107,7 +107,7 @@ TEST(FindTies, LargeTablesAreListedByCoveringQuestions)
         const int n = 1 + static_cast<int>(rng() % 10);
         const int m = 1 + static_cast<int>(rng() % 11);
         const int k = 1 + static_cast<int>(rng() % static_cast<unsigned>(m));
-        const TValueMatrix a = Generate(rng, n, m, static_cast<int>(rng() % 4));
+        const ValueMatrix a = Generate(rng, n, m, static_cast<int>(rng() % 4));
         const auto reference = reference::Evaluate(a, reference::StoredStrategies(m, k), k);
         const long double other = a.At(1 + static_cast<int>(rng() % static_cast<unsigned>(n)),
                                        1 + static_cast<int>(rng() % static_cast<unsigned>(m)));
@@ -132,7 +132,7 @@ TEST(InspectStrategy, NumbersBeyondSixtyFourBits)
 {
     // Strategy 2^64 + 12345 of C(1000, 10), unranked by an independent Python
     // computation: columns 1, 2, 173, 206, 421, 485, 609, 627, 632, 977.
-    TValueMatrix a(2, 1000);
+    ValueMatrix a(2, 1000);
     for (int c = 1; c <= 1000; ++c) {
         a.Set(1, c, c);
         a.Set(2, c, 2000 - c);
@@ -160,7 +160,7 @@ TEST(FindTies, ManyTiesAreListedInNumberOrder)
         const int n = 6 + static_cast<int>(rng() % 7);
         const int m = 16 + static_cast<int>(rng() % 5);
         const int k = 5 + static_cast<int>(rng() % 5);
-        const TValueMatrix a = Generate(rng, n, m, round % 2 == 0 ? 0 : 1);
+        const ValueMatrix a = Generate(rng, n, m, round % 2 == 0 ? 0 : 1);
         const TStrategyList list(m, k);
         const auto reference = reference::Evaluate(a, reference::StoredStrategies(m, k), k);
         const auto expected = ReferenceTies(reference.values, reference.V);
@@ -180,7 +180,7 @@ TEST(FindTies, FullSizeTablesAgreeWithTheCountOverAllStrategies)
     std::mt19937 rng(35);
     for (int kind = 0; kind < 3; ++kind)
         for (int k : {2, 3}) {
-            const TValueMatrix a = Generate(rng, 35, 35, kind);
+            const ValueMatrix a = Generate(rng, 35, 35, kind);
             const TStrategyList list(35, k);
             const auto reference = reference::Evaluate(a, reference::StoredStrategies(35, k), k);
             const auto expected = ReferenceTies(reference.values, reference.V);
@@ -196,7 +196,7 @@ TEST(FindTies, BeyondTheBudgetGivesAMarkedLowerBoundAndACorrectPrefix)
 {
     // Many strategies tie: few distinct values on a wide table.
     std::mt19937 rng(3);
-    const TValueMatrix a = Generate(rng, 30, 16, 0);
+    const ValueMatrix a = Generate(rng, 30, 16, 0);
     const TStrategyList list(16, 5);
     const auto reference = reference::Evaluate(a, reference::StoredStrategies(16, 5), 5);
     const auto expected = ReferenceTies(reference.values, reference.V);
@@ -232,7 +232,7 @@ TEST(InspectStrategy, AStrategyBeyondTheListOnTheKeptNumbers)
     const TStrategyInspection inspection = InspectStrategy(ex.state, number);
     EXPECT_EQ(inspection.Number, number);
     EXPECT_EQ(inspection.Columns, columns);
-    const TValueMatrix& a = ex.state.Values.Numbers();
+    const ValueMatrix& a = ex.state.Values.Numbers();
     ASSERT_EQ(inspection.RowValues.size(), 20u);
     std::vector<int> deciding;
     const long double result = reference::StrategyValue(a, columns.data(), 10);

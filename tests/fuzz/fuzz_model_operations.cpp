@@ -387,7 +387,7 @@ private:
         const std::optional<TableImage> image = due.empty() ? std::nullopt : std::optional(Image(ImageSide()));
         // The numbers as the evaluation should read them (only for sizes it accepts:
         // ReadValues itself would allocate any N x M).
-        std::optional<gms::TValueMatrix> numbers;
+        std::optional<gms::ValueMatrix> numbers;
         const bool readable = state_.N >= 1 && state_.N <= gms::MaxTableSide && state_.M >= 1 && state_.M <= gms::MaxTableSide;
         try {
             if (readable) numbers = gms::ReadValues(table_, state_, ",");
@@ -408,7 +408,7 @@ private:
         Verify(*numbers, result);
     }
 
-    void Verify(const gms::TValueMatrix& numbers, const gms::TExampleResult& result)
+    void Verify(const gms::ValueMatrix& numbers, const gms::TExampleResult& result)
     {
         const int n = state_.N;
         const int m = state_.M;

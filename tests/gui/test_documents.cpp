@@ -173,7 +173,7 @@ gms::TVariableTable TypedTable(const Element& data)
 struct Evaluation {
     gms::TModelState state;
     gms::TExampleResult result;
-    gms::TValueMatrix numbers;
+    gms::ValueMatrix numbers;
 
     [[nodiscard]] QString Ties() const
     {
@@ -227,7 +227,7 @@ gms::TVariableTable SampleTable(const QString& file)
 // whose rows and columns are the same places: the first place is a centre,
 // each next centre the place farthest from the centres so far (the earlier
 // place on equal distances).
-long double FarthestPointResult(const gms::TValueMatrix& distances, int k)
+long double FarthestPointResult(const gms::ValueMatrix& distances, int k)
 {
     const int n = distances.Rows();
     std::vector<long double> nearest(static_cast<std::size_t>(n), 0);
