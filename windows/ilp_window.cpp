@@ -26,6 +26,12 @@ IlpWindow::SaveDialog& CurrentSaveDialog()
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+// A tool window of the program, as a non-modal dialog is: the window manager
+// keeps it above the main window (it is transient for it) and iconifies it
+// with it; it can still be maximised for a long model text.
+constexpr Qt::WindowFlags kToolWindowFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                           | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
 // Each feasibility solve of the lowest-numbered search stops after this long.
 constexpr int LowestSearchLimitMs = 10000;
 
@@ -47,7 +53,7 @@ IlpWindow* IlpWindow::Open(QWidget* parent, const gms::TVariableTable& table, co
 }
 
 IlpWindow::IlpWindow(gms::ilp::TIlpCase exact, std::string decimalSeparator, QWidget* parent)
-    : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::IlpWindow>()), exact_(std::move(exact)),
+    : QWidget(parent, kToolWindowFlags), ui_(std::make_unique<Ui::IlpWindow>()), exact_(std::move(exact)),
       model_(exact_.Numbers, exact_.K), separator_(std::move(decimalSeparator))
 {
     ui_->setupUi(this);

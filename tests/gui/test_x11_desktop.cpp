@@ -50,6 +50,50 @@ class X11DesktopTest : public QObject, private TrainingWindowFixture {
         return true;
     }
 
+    // Shown, with the window manager's frame on and the window where the manager put it.
+    [[nodiscard]] static bool Framed(QWidget* window)
+    {
+        if (!QTest::qWaitForWindowExposed(window)) return false;
+        if (!QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); })) return false;
+        QTest::qWait(200);
+        return true;
+    }
+
+    // Clicks the left button at the X server, at a point of the widget (its own coordinates).
+    static bool ClickAtTheServer(const QWidget* widget, const QPoint& at)
+    {
+        // The server counts device pixels from the screen's origin.
+        const QPoint global = widget->mapToGlobal(at);
+        const QPoint origin = widget->screen()->geometry().topLeft();
+        const qreal ratio = widget->devicePixelRatioF();
+        const QPoint device = origin + ((global - origin) * ratio);
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(device.x()),
+                                                  QString::number(device.y()), QStringLiteral("click"),
+                                                  QStringLiteral("1")});
+        if (!xdotool.waitForFinished(10000) || xdotool.exitCode() != 0) return false;
+        QTest::qWait(200);
+        return true;
+    }
+
+    // The top-level windows as the window manager stacks them, lowest first.
+    static QList<WId> Stacking()
+    {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        QList<WId> order;
+        if (!xprop.waitForFinished(10000)) return order;
+        const QString text = QString::fromLatin1(xprop.readAllStandardOutput());
+        const qsizetype hash = text.indexOf(QLatin1Char('#'));
+        if (hash < 0) return order;
+        for (const QString& id : text.mid(hash + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const WId window = id.trimmed().toULongLong(&ok, 16);
+            if (ok) order << window;
+        }
+        return order;
+    }
+
     [[nodiscard]] QString FocusedControl() const
     {
         QWidget* control = ControlOf(window_.get(), QApplication::focusWidget());
@@ -80,15 +124,54 @@ private slots:
         Click(window_.get(), "IlpButton");
         auto* ilp = window_->findChild<IlpWindow*>();
         QVERIFY(ilp);
-        QVERIFY(QTest::qWaitForWindowExposed(ilp));
-        QTRY_VERIFY(ilp->frameGeometry() != ilp->geometry()); // the window manager's frame is on
-        QTest::qWait(200);
+        QVERIFY(Framed(ilp));
         const QRect over(window_->mapToGlobal(QPoint(0, 0)), window_->size());
         const QString fault = PlacementFault(ilp, over);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         const QWidget* result = Control<QWidget>(ilp, "IlpResult");
         const QRect shown(result->mapToGlobal(QPoint(0, 0)), result->size());
         QVERIFY(ilp->screen()->availableGeometry().contains(shown));
+    }
+
+    // The integer program's window belongs to the program as a tool window:
+    // a click into the training window activates the main window (the ILP
+    // window is not modal), and the ILP window stays above it.
+    void theIlpWindowStaysAboveTheMainWindow()
+    {
+        window_.reset();
+        TForm1 form(state_, random_);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.N6Click();
+        Tmodel* training = form.TrainingWindow();
+        QVERIFY(training);
+        RunWorkedExample(training);
+        Click(training, "IlpButton");
+        auto* ilp = training->findChild<IlpWindow*>();
+        QVERIFY(ilp);
+        QVERIFY(Framed(ilp));
+        QCOMPARE(ilp->windowModality(), Qt::NonModal);
+        QTRY_COMPARE(QApplication::activeWindow(), ilp);
+
+        // The ILP window aside at the screen's right edge, the main window at its left.
+        const QRect area = ilp->screen()->availableGeometry();
+        ilp->move(area.right() - ilp->frameGeometry().width() + 1, area.top());
+        form.move(area.topLeft());
+        QTest::qWait(300);
+        // A cell of the grid the ILP window does not cover.
+        const StringGrid* grid = Control<StringGrid>(training, "StringGrid1");
+        const QRect cell = grid->visualRect(grid->model()->index(0, 0));
+        const QPoint at = grid->viewport()->mapTo(grid, cell.center());
+        QVERIFY2(!ilp->frameGeometry().contains(grid->mapToGlobal(at)), "the ILP window covers the grid");
+        QVERIFY(Stacking().contains(ilp->winId()));
+
+        QVERIFY(ClickAtTheServer(grid, at));
+        QTRY_COMPARE(QApplication::activeWindow(), &form);
+        QTRY_VERIFY(QApplication::focusWidget() == grid || grid->isAncestorOf(QApplication::focusWidget()));
+        const QList<WId> order = Stacking();
+        QVERIFY2(order.indexOf(ilp->winId()) > order.indexOf(form.winId()),
+                 "the ILP window went behind the main window");
+        QVERIFY(ilp->isVisible());
     }
 
     // The About window at its designed place, inside the screen at any scale.
@@ -101,9 +184,7 @@ private slots:
         form.N3Click();
         Tabout* about = form.AboutWindow();
         QVERIFY(about);
-        QVERIFY(QTest::qWaitForWindowExposed(about));
-        QTRY_VERIFY(about->frameGeometry() != about->geometry());
-        QTest::qWait(200);
+        QVERIFY(Framed(about));
         const QRect area = about->screen()->availableGeometry();
         QVERIFY2(area.contains(about->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                                      .arg(about->frameGeometry().x())
