@@ -92,6 +92,18 @@ void FixedHeader::paintSection(QPainter* painter, const QRect& rect, int logical
 
 // ---------------------------------------------------------------- cells
 
+// What a screen reader calls a value cell: its row and column by their
+// headers' texts (by their numbers where a header is empty).
+QString CellName(const QModelIndex& index)
+{
+    const QAbstractItemModel* model = index.model();
+    QString row = model->headerData(index.row(), Qt::Vertical).toString();
+    QString column = model->headerData(index.column(), Qt::Horizontal).toString();
+    if (row.isEmpty()) row = QString::number(index.row() + 1);
+    if (column.isEmpty()) column = QString::number(index.column() + 1);
+    return QStringLiteral("Строка %1, столбец %2").arg(row, column);
+}
+
 // The value cells: single-line text 2 pixels in from the top left, selection
 // colours except on the focused current cell, a frameless line editor that
 // writes every change at once.
@@ -158,9 +170,10 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     editor->setFrame(false);
     editor->setFont(option.font);
     editor->setTextMargins(0, 0, 0, 0);
+    // Named before the view focuses it, so that the focus event announces the cell.
+    editor->setAccessibleName(CellName(index));
     // Every change typed is at once the cell's text.
     connect(editor, &QLineEdit::textEdited, this, [this, editor] { emit const_cast<CellDelegate*>(this)->commitData(editor); });
-    Q_UNUSED(index);
     return editor;
 }
 

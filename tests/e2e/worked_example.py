@@ -2,11 +2,15 @@
 """Works through the worked example only as a screen reader can: finding
 controls by their accessible roles and names, pressing them through their
 actions, setting the strategy size through the value interface, and reading
-the list, the grid's cells, its headers and its corner back."""
+the list, the grid's cells, its headers and its corner back. Then a click
+into a cell and a key typed there (at the X server): the cell's editor is
+announced focused, by the cell's headers, holding the text typed."""
+import subprocess
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 TIMEOUT = 20.0
 
@@ -148,5 +152,55 @@ if row_headers != ["X1", "X2", "X3", "X4", "X5", "F(X,E(x))"]:
     fail(f"row headers {row_headers}")
 if grid.description != "Угловая ячейка: X\\Y":
     fail(f"the grid's corner cell is not exposed: description '{grid.description}'")
+
+# The events a screen reader hears: which objects gain the focus.
+gained = []
+
+
+def on_focus(event):
+    if event.detail1 == 1:
+        gained.append(event.source)
+
+
+pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+
+
+def listen(seconds):
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        context.iteration(False)
+        time.sleep(0.01)
+
+
+# X2's value in column Y3 (11): clicked, then "4" typed over it.
+cell = table.getAccessibleAt(1, 2)
+box = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2), "click", "1"],
+               check=True)
+listen(1.0)
+gained.clear()
+pyatspi.Registry.generateKeyboardEvent(0, "4", pyatspi.KEY_STRING)
+listen(1.5)
+editors = [acc for acc in gained if acc.getRoleName() == "text"]
+if not editors:
+    fail(f"no editable text gained the focus while typing into a cell: {[(a.getRoleName(), a.name) for a in gained]}")
+editor = editors[-1]
+if editor.name != "Строка X2, столбец Y3":
+    fail(f"the cell editor is announced as '{editor.name}'")
+state = editor.getState()
+if not (state.contains(pyatspi.STATE_FOCUSED) and state.contains(pyatspi.STATE_EDITABLE)):
+    fail("the cell editor is not focused and editable")
+if editor.queryText().getText(0, -1) != "4":
+    fail(f"the cell editor holds '{editor.queryText().getText(0, -1)}'")
+ancestors = []
+up = editor.parent
+while up is not None and len(ancestors) < 30:
+    ancestors.append((up.getRoleName(), up.name))
+    up = up.parent
+if ("table", "Таблица переменных") not in ancestors or ("frame", "ГМС методом ЦЛП") not in ancestors:
+    fail(f"the cell editor does not stand in the grid of the training window: {ancestors}")
+if table.getAccessibleAt(1, 2).name != "4":
+    fail(f"the typed text is not the cell's: '{table.getAccessibleAt(1, 2).name}'")
 
 print("worked example through the accessibility interface: ok")

@@ -133,6 +133,53 @@ private slots:
         }
     }
 
+    // While the student types into a cell, its editor is the focused
+    // object: an editable text named by the cell's row and column headers,
+    // its value the text typed (the focus event it sends is checked through
+    // AT-SPI by the end-to-end run, e2e/worked_example.py).
+    void theCellEditorIsAnnouncedFocused_data()
+    {
+        QTest::addColumn<bool>("computed");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("formed table") << false << 1 << 2 << "Строка 2, столбец 3";
+        QTest::newRow("worked example") << true << 1 << 2 << "Строка X2, столбец Y3";
+        QTest::newRow("result column") << true << 3 << 5 << "Строка X4, столбец F(X,y)";
+    }
+    void theCellEditorIsAnnouncedFocused()
+    {
+        QFETCH(bool, computed);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, name);
+        if (computed) RunWorkedExample(window_.get());
+        else Click(window_.get(), "Button1");
+        QVERIFY(ActivateWindow());
+        Grid()->setFocus(Qt::MouseFocusReason);
+        Grid()->setCurrentIndex(Grid()->model()->index(row, column));
+        Grid()->CommitAndCloseEditor(); // the formed table's editing mode opens the cell at once
+        QTest::keyClicks(Grid(), QStringLiteral("4"));
+        QLineEdit* editor = Grid()->Editor();
+        QVERIFY(editor);
+
+        // The window's focused object, followed down from the window.
+        QAccessibleInterface* object = QAccessible::queryAccessibleInterface(window_.get());
+        while (QAccessibleInterface* child = object->focusChild()) {
+            if (child == object) break;
+            object = child;
+        }
+        QCOMPARE(object->object(), editor);
+        QCOMPARE(object->role(), QAccessible::EditableText);
+        QVERIFY(object->state().focused);
+        QVERIFY(object->state().editable);
+        QCOMPARE(object->text(QAccessible::Name), name);
+        QCOMPARE(object->text(QAccessible::Value), QStringLiteral("4"));
+        QAccessibleTextInterface* text = object->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("4"));
+    }
+
     void picturesHaveNames()
     {
         Tabout about;
