@@ -90,7 +90,7 @@ long double TIlpModel::TableValueOf(double objective) const
     return distinct_[best];
 }
 
-TIlpCase PrepareIlpCase(const TVariableTable& table, const TModelState& state, std::string_view decimalSeparator)
+TIlpCase ReadIlpCase(const TVariableTable& table, const TModelState& state, std::string_view decimalSeparator)
 {
     const TStrategyList& strategies = state.Strategies;
     if (strategies.Empty()) {
@@ -112,8 +112,29 @@ TIlpCase PrepareIlpCase(const TVariableTable& table, const TModelState& state, s
     out.Numbers = ValueMatrix(state.N, strategies.M());
     for (int i = 1; i <= state.N; ++i)
         for (int j = 1; j <= strategies.M(); ++j) out.Numbers.Set(i, j, all.At(i, j));
-    out.Exact = FindOptimalStrategy(out.Numbers, strategies);
     out.Names = TableNames(table, state.N, strategies.M());
+    return out;
+}
+
+bool IsOptimumOf(const TExampleResult& latest, const TIlpCase& c, const TModelState& state)
+{
+    const ValueMatrix& read = state.Values.Numbers();
+    if (state.Values.Empty() || state.Values.Size() != state.Strategies.Count() || c.K != state.Strategies.K()
+        || c.Numbers.Columns() != state.Strategies.M() || read.Rows() != c.Numbers.Rows()
+        || read.Columns() < c.Numbers.Columns())
+        return false;
+    for (int i = 1; i <= c.Numbers.Rows(); ++i)
+        for (int j = 1; j <= c.Numbers.Columns(); ++j)
+            if (read.At(i, j) != c.Numbers.At(i, j)) return false;
+    if (static_cast<int>(latest.Columns.size()) != c.K || latest.B < 1 || latest.B > state.Strategies.Count())
+        return false;
+    return state.Strategies.Strategy(latest.B) == latest.Columns && GuaranteedResult(c.Numbers, latest.Columns) == latest.V;
+}
+
+TIlpCase PrepareIlpCase(const TVariableTable& table, const TModelState& state, std::string_view decimalSeparator)
+{
+    TIlpCase out = ReadIlpCase(table, state, decimalSeparator);
+    out.Exact = FindOptimalStrategy(out.Numbers, state.Strategies);
     return out;
 }
 

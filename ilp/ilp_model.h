@@ -83,9 +83,20 @@ struct TIlpCase {
 };
 
 // Reads the table as the computation does (same message for a cell that is
-// no number) and finds the program's optimum; throws ModelError with a text
-// for the student when no strategies are built, k > M, or the sizes are out
-// of the computation's range.
+// no number), without seeking the program's optimum (Exact stays empty);
+// throws ModelError with a text for the student when no strategies are
+// built, k > M, or the sizes are out of the computation's range.
+[[nodiscard]] TIlpCase ReadIlpCase(const TVariableTable& table, const TModelState& state,
+                                   std::string_view decimalSeparator);
+
+// Whether `latest`, the result of the state's latest computation, is the
+// program's optimum of the case: that computation read the case's numbers
+// over the strategies the case's model is built for (the strategies built
+// since would have cleared the state's values), and `latest` is one of its
+// strategies with the result it states. Then no search is needed.
+[[nodiscard]] bool IsOptimumOf(const TExampleResult& latest, const TIlpCase& c, const TModelState& state);
+
+// ReadIlpCase, then the program's optimum sought (on the caller's thread).
 [[nodiscard]] TIlpCase PrepareIlpCase(const TVariableTable& table, const TModelState& state,
                                       std::string_view decimalSeparator);
 

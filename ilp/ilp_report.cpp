@@ -48,6 +48,16 @@ std::string ExactText(const TIlpCase& exact, std::string_view separator)
          + NamedSetText(exact.Exact.Columns, exact.Names) + "; V = " + FormatNumber(exact.Exact.V, separator) + ".";
 }
 
+std::string ExactSoughtText()
+{
+    return "Программа (точный поиск): оптимум ищется; решить модель можно, когда он будет найден.";
+}
+
+std::string RebuildStoppedText()
+{
+    return "Модель не перестроена: поиск оптимума прерван, показана прежняя модель.";
+}
+
 std::string ProgressText(const TIlpProgress& progress, std::string_view separator)
 {
     std::string text = "Ветви и границы: узлов " + std::to_string(progress.Nodes) + ", открытых "

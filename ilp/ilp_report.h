@@ -16,6 +16,11 @@ namespace gms::ilp {
 // The program's exact optimum: "Программа (точный поиск): B = 6, стратегия {2, 4}; V = 9."
 [[nodiscard]] std::string ExactText(const TIlpCase& exact, std::string_view separator);
 
+// In place of ExactText while the program still seeks its optimum.
+[[nodiscard]] std::string ExactSoughtText();
+// A rebuild of the model that ended without a new model (the search cancelled or failed).
+[[nodiscard]] std::string RebuildStoppedText();
+
 // One line about the running search.
 [[nodiscard]] std::string ProgressText(const TIlpProgress& progress, std::string_view separator);
 

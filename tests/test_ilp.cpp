@@ -12,6 +12,7 @@
 #include "variable_table.h"
 
 #include "error_of.h"
+#include "worked_example.h"
 
 #include <gtest/gtest.h>
 
@@ -119,9 +120,7 @@ TEST(IlpSolve, LowestNumberedOptimumIsTheProgramsStrategy)
     // The worked example at k = 3 has four optimal strategies (2, 3, 7, 8).
     gms::TVariableTable table;
     gms::TModelState state;
-    gms::RandomState random;
-    gms::FormTable(table, state, "5", "5");
-    gms::FillTable(table, random);
+    gms::testing::FormWorkedExample(table, state);
     const ValueMatrix example = gms::ReadValues(table, state, ",");
     for (int k = 1; k <= 5; ++k) {
         const gms::TExampleResult exact = gms::FindOptimalStrategy(example, gms::TStrategyList(5, k));
@@ -354,6 +353,38 @@ TEST(IlpCase, ReadsTheTableAsTheComputationAndExplainsMissingStrategies)
     state.M = 5;
     const TIlpCase narrow = PrepareIlpCase(table, state, ",");
     EXPECT_EQ(narrow.Numbers.Columns(), 3);
+}
+
+// The latest computation's optimum serves the window only for the numbers and
+// strategies it was found on.
+TEST(IlpCase, TakesTheLatestOptimumOnlyForItsOwnNumbersAndStrategies)
+{
+    gms::TVariableTable table;
+    gms::TModelState state;
+    gms::testing::FormWorkedExample(table, state);
+    (void)gms::BuildStrategies(state, "5", "5", 2);
+    const gms::TExampleResult latest = gms::EvaluateExample(table, state, ",");
+    ASSERT_EQ(latest.B, 6u); // the worked example: strategy {2, 4}, V = 9
+    EXPECT_TRUE(IsOptimumOf(latest, ReadIlpCase(table, state, ","), state));
+
+    // A result that does not hold together: a number not its columns', a value they do not reach.
+    gms::TExampleResult otherNumber = latest;
+    otherNumber.B = 1;
+    EXPECT_FALSE(IsOptimumOf(otherNumber, ReadIlpCase(table, state, ","), state));
+    gms::TExampleResult wrongValue = latest;
+    wrongValue.V = latest.V - 1;
+    EXPECT_FALSE(IsOptimumOf(wrongValue, ReadIlpCase(table, state, ","), state));
+
+    // A cell changed since, and changed back.
+    const std::string cell = table.Cell(3, 2);
+    table.SetCell(3, 2, "12");
+    EXPECT_FALSE(IsOptimumOf(latest, ReadIlpCase(table, state, ","), state));
+    table.SetCell(3, 2, cell);
+    EXPECT_TRUE(IsOptimumOf(latest, ReadIlpCase(table, state, ","), state));
+
+    // Strategies built again, even of the same size.
+    (void)gms::BuildStrategies(state, "5", "5", 2);
+    EXPECT_FALSE(IsOptimumOf(latest, ReadIlpCase(table, state, ","), state));
 }
 
 // ---------------------------------------------------------------- the texts beside the program's optimum

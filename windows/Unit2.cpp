@@ -517,30 +517,22 @@ void Tmodel::OpenIlpWindow()
         open->activateWindow();
         return;
     }
-    IlpWindow* opened = IlpWindow::Open(this, Table(), state_, decimalSeparator_);
+    // The latest computation's optimum spares the window its own search when it holds for the table.
+    IlpWindow* opened = IlpWindow::Open(this, Table(), state_, decimalSeparator_, result_ ? &*result_ : nullptr);
     if (!opened) return;
     ilp_ = opened;
-    ilpSource_ = {Table(), state_.Strategies.M(), state_.Strategies.K()};
     connect(opened, &IlpWindow::RebuildRequested, this, &Tmodel::RebuildIlpModel);
+    connect(opened, &IlpWindow::ModelShown, this, &Tmodel::UpdateIlpWindow);
 }
 
 void Tmodel::RebuildIlpModel()
 {
-    IlpWindow* ilp = ilp_.data();
-    if (!ilp || ilp->Solving()) return;
-    auto exact = RunModelOperation(ilp, [&] { return gms::ilp::PrepareIlpCase(Table(), state_, decimalSeparator_); });
-    if (!exact || !ilp_) return;
-    ilp->Rebuild(std::move(*exact));
-    ilpSource_ = {Table(), state_.Strategies.M(), state_.Strategies.K()};
+    if (IlpWindow* ilp = ilp_.data()) ilp->Rebuild(Table(), state_, result_ ? &*result_ : nullptr);
 }
 
 void Tmodel::UpdateIlpWindow()
 {
-    IlpWindow* ilp = ilp_.data();
-    if (!ilp || !ilpSource_) return;
-    const bool same = ilpSource_->M == state_.Strategies.M() && ilpSource_->K == state_.Strategies.K()
-                   && gms::SameCells(Table(), ilpSource_->Table);
-    ilp->ShowTableChanged(!same);
+    if (IlpWindow* ilp = ilp_.data()) ilp->FollowTable(Table(), state_);
 }
 
 void Tmodel::closeEvent(QCloseEvent* event)

@@ -134,13 +134,6 @@ private:
     bool solutionCurrent_ = false;
     std::optional<gms::StrategyNumber> inspected_; // the strategy inspected last
     QPointer<IlpWindow> ilp_;
-    // What the integer program's window was built from.
-    struct IlpSource {
-        gms::TVariableTable Table;
-        int M = 0;
-        int K = 0;
-    };
-    std::optional<IlpSource> ilpSource_;
     QWidget* progress_ = nullptr; // a long search's progress line and cancel button
     QLabel* progressText_ = nullptr;
     QPushButton* cancelButton_ = nullptr;

@@ -3,11 +3,13 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-BackgroundSearch::BackgroundSearch(gms::ValueMatrix numbers, gms::TStrategyList strategies, QObject* parent)
+BackgroundSearch::BackgroundSearch(gms::ValueMatrix numbers, gms::TStrategyList strategies, QObject* parent,
+                                   Extent extent)
     : QObject(parent), shared_(std::make_shared<Shared>())
 {
     shared_->numbers = std::move(numbers);
     shared_->strategies = std::move(strategies);
+    shared_->extent = extent;
     shared_->control.OnProgress = [shared = shared_.get()](const gms::SearchProgress& progress) {
         const std::lock_guard lock(shared->mutex);
         shared->progress = progress;
@@ -28,8 +30,10 @@ void BackgroundSearch::Start()
         try {
             gms::TExampleResult result = gms::FindOptimalStrategy(shared->numbers, shared->strategies,
                                                                   gms::DefaultNodeBudget, nullptr, &shared->control);
-            gms::TTies ties = gms::FindTies(shared->numbers, shared->strategies, result.V, gms::TieListLimit,
-                                            gms::TieNodeBudget, &shared->control);
+            gms::TTies ties;
+            if (shared->extent == Extent::OptimumAndTies)
+                ties = gms::FindTies(shared->numbers, shared->strategies, result.V, gms::TieListLimit,
+                                     gms::TieNodeBudget, &shared->control);
             const std::lock_guard lock(shared->mutex);
             shared->result = std::move(result);
             shared->ties = std::move(ties);

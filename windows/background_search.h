@@ -1,7 +1,7 @@
-// "Расчитать пример"'s search on a thread of its own: the optimal strategy
-// and its ties, from numbers the window has read, while the window stays
-// responsive. The window shows its progress and may cancel it; a cancelled
-// search leaves nothing behind.
+// The program's exact search on a thread of its own: the optimal strategy
+// and (for "Расчитать пример") its ties, from numbers a window has read,
+// while the window stays responsive. The window shows its progress and may
+// cancel it; a cancelled search leaves nothing behind.
 #pragma once
 
 #include "evaluation.h"
@@ -20,7 +20,9 @@ class QThread;
 class BackgroundSearch : public QObject {
     Q_OBJECT
 public:
-    BackgroundSearch(gms::ValueMatrix numbers, gms::TStrategyList strategies, QObject* parent = nullptr);
+    enum class Extent { OptimumAndTies, OptimumOnly };
+    BackgroundSearch(gms::ValueMatrix numbers, gms::TStrategyList strategies, QObject* parent = nullptr,
+                     Extent extent = Extent::OptimumAndTies);
     // Cancels the search and waits for its thread.
     ~BackgroundSearch() override;
 
@@ -36,7 +38,7 @@ public:
     [[nodiscard]] bool Cancelled() const;
     // The optimum; rethrows the search's error.
     [[nodiscard]] gms::TExampleResult TakeResult();
-    [[nodiscard]] gms::TTies TakeTies();
+    [[nodiscard]] gms::TTies TakeTies(); // none counted for Extent::OptimumOnly
     [[nodiscard]] gms::ValueMatrix TakeNumbers();
 
 signals:
@@ -47,6 +49,7 @@ private:
     struct Shared {
         gms::ValueMatrix numbers;
         gms::TStrategyList strategies;
+        Extent extent = Extent::OptimumAndTies;
         gms::SearchControl control;
         mutable std::mutex mutex;
         gms::SearchProgress progress;

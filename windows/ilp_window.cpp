@@ -2,16 +2,19 @@
 
 #include "ui_ilp_window.h"
 
+#include "background_search.h"
 #include "dialog_folder.h"
 #include "error_box.h"
 #include "ilp_report.h"
 #include "number_text.h"
+#include "solution_analysis.h"
 #include "window_placement.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QSaveFile>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -32,6 +35,10 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 constexpr Qt::WindowFlags kToolWindowFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                            | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
 
+// The program's search for the optimum shows its answer at once when it ends
+// within this time; a longer one shows its progress and can be cancelled.
+constexpr int kQuickSearchMilliseconds = 200;
+
 // Each feasibility solve of the lowest-numbered search stops after this long.
 constexpr int LowestSearchLimitMs = 10000;
 
@@ -40,24 +47,32 @@ constexpr int LowestSearchLimitMs = 10000;
 void IlpWindow::SetSaveDialog(SaveDialog dialog) { CurrentSaveDialog() = std::move(dialog); }
 
 IlpWindow* IlpWindow::Open(QWidget* parent, const gms::TVariableTable& table, const gms::TModelState& state,
-                           const std::string& decimalSeparator)
+                           const std::string& decimalSeparator, const gms::TExampleResult* latest)
 {
-    gms::ilp::TIlpCase exact;
-    if (!RunModelOperation(parent, [&] { exact = gms::ilp::PrepareIlpCase(table, state, decimalSeparator); }))
+    gms::ilp::TIlpCase read;
+    if (!RunModelOperation(parent, [&] { read = gms::ilp::ReadIlpCase(table, state, decimalSeparator); }))
         return nullptr;
-    auto* window = new IlpWindow(std::move(exact), decimalSeparator, parent);
+    Source from{table, state.Strategies.M(), state.Strategies.K()};
+    auto* window = new IlpWindow(read, from, decimalSeparator, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    if (!window->Prepare(std::move(read), std::move(from), state, latest)) {
+        delete window;
+        return nullptr;
+    }
     PlaceCentredOn(window, parent);
     window->show();
     return window;
 }
 
-IlpWindow::IlpWindow(gms::ilp::TIlpCase exact, std::string decimalSeparator, QWidget* parent)
-    : QWidget(parent, kToolWindowFlags), ui_(std::make_unique<Ui::IlpWindow>()), exact_(std::move(exact)),
-      model_(exact_.Numbers, exact_.K), separator_(std::move(decimalSeparator))
+IlpWindow::IlpWindow(gms::ilp::TIlpCase read, Source from, std::string decimalSeparator, QWidget* parent)
+    : QWidget(parent, kToolWindowFlags), ui_(std::make_unique<Ui::IlpWindow>()), exact_(std::move(read)),
+      model_(exact_.Numbers, exact_.K), source_(std::move(from)), separator_(std::move(decimalSeparator))
 {
     ui_->setupUi(this);
-    ShowModel();
+    ShowModel(false);
+    preparationTimer_ = new QTimer(this);
+    preparationTimer_->setInterval(100);
+    connect(preparationTimer_, &QTimer::timeout, this, &IlpWindow::ShowPreparationProgress);
 
     connect(ui_->IlpSolveButton, &QPushButton::clicked, this, &IlpWindow::SolveClick);
     connect(ui_->IlpCancelButton, &QPushButton::clicked, this, &IlpWindow::CancelClick);
@@ -66,28 +81,99 @@ IlpWindow::IlpWindow(gms::ilp::TIlpCase exact, std::string decimalSeparator, QWi
     connect(ui_->IlpRebuildButton, &QPushButton::clicked, this, &IlpWindow::RebuildRequested);
 }
 
-void IlpWindow::ShowModel()
+bool IlpWindow::Prepare(gms::ilp::TIlpCase read, Source from, const gms::TModelState& state,
+                        const gms::TExampleResult* latest)
+{
+    if (latest && gms::ilp::IsOptimumOf(*latest, read, state)) {
+        read.Exact = *latest;
+        Install(std::move(read), std::move(from), true);
+        return true;
+    }
+    pending_ = Pending{std::move(read), std::move(from)};
+    preparation_ = std::make_unique<BackgroundSearch>(pending_->Case.Numbers, state.Strategies, nullptr,
+                                                      BackgroundSearch::Extent::OptimumOnly);
+    connect(preparation_.get(), &BackgroundSearch::Ended, this, &IlpWindow::FinishPreparation);
+    preparation_->Start();
+    UpdateControls();
+    if (preparation_->WaitFor(kQuickSearchMilliseconds)) {
+        FinishPreparation();
+        return opened_;
+    }
+    ShowPreparationProgress();
+    preparationTimer_->start();
+    return true;
+}
+
+void IlpWindow::ShowPreparationProgress()
+{
+    if (!preparation_) return;
+    ui_->IlpProgress->setText(Text(gms::SearchProgressText(preparation_->Progress(), separator_)));
+}
+
+void IlpWindow::FinishPreparation()
+{
+    if (!preparation_) return;
+    const std::unique_ptr<BackgroundSearch> search = std::move(preparation_);
+    search->WaitFor(-1);
+    preparationTimer_->stop();
+    Pending pending = std::move(*pending_);
+    pending_.reset();
+    std::optional<gms::TExampleResult> found;
+    if (!search->Cancelled())
+        found = RunModelOperation(opened_ ? this : parentWidget(), [&] { return search->TakeResult(); });
+    if (found) {
+        pending.Case.Exact = std::move(*found);
+        Install(std::move(pending.Case), std::move(pending.From), true);
+    } else if (opened_) {
+        // The model shown stays, and so does what it was built from.
+        UpdateControls();
+        ui_->IlpProgress->setText(Text(gms::ilp::RebuildStoppedText()));
+    } else {
+        close(); // not opened: as if the button had not been pressed
+    }
+    emit PreparationFinished();
+}
+
+void IlpWindow::Install(gms::ilp::TIlpCase exact, Source from, bool exactKnown)
+{
+    model_ = gms::ilp::TIlpModel(exact.Numbers, exact.K);
+    exact_ = std::move(exact);
+    source_ = std::move(from);
+    opened_ = opened_ || exactKnown;
+    ShowModel(exactKnown);
+    ui_->IlpStaleBar->setVisible(false);
+    UpdateControls();
+    if (exactKnown) emit ModelShown();
+}
+
+void IlpWindow::ShowModel(bool exactKnown)
 {
     ui_->IlpCaseText->setText(
         Text("Таблица " + std::to_string(model_.N()) + " × " + std::to_string(model_.M()) + ", k = "
-             + std::to_string(model_.K()) + ". " + gms::ilp::ExactText(exact_, separator_)));
+             + std::to_string(model_.K()) + ". "
+             + (exactKnown ? gms::ilp::ExactText(exact_, separator_) : gms::ilp::ExactSoughtText())));
     const gms::ilp::TTextDetail detail = gms::ilp::DetailFor(model_);
     ui_->IlpModelText->setPlainText(Text(gms::ilp::ModelText(model_, separator_, detail)));
     ui_->IlpProgress->setText(QStringLiteral("Нажмите «Решить (GLPK)», чтобы решить модель."));
     ui_->IlpResult->clear();
 }
 
-void IlpWindow::ShowTableChanged(bool changed) { ui_->IlpStaleBar->setVisible(changed); }
+void IlpWindow::FollowTable(const gms::TVariableTable& table, const gms::TModelState& state)
+{
+    const bool same = source_.M == state.Strategies.M() && source_.K == state.Strategies.K()
+                   && gms::SameCells(table, source_.Table);
+    ui_->IlpStaleBar->setVisible(!same);
+}
 
 bool IlpWindow::TableChangedShown() const { return !ui_->IlpStaleBar->isHidden(); }
 
-void IlpWindow::Rebuild(gms::ilp::TIlpCase exact)
+void IlpWindow::Rebuild(const gms::TVariableTable& table, const gms::TModelState& state,
+                        const gms::TExampleResult* latest)
 {
-    if (worker_) return; // the worker reads the model
-    model_ = gms::ilp::TIlpModel(exact.Numbers, exact.K);
-    exact_ = std::move(exact);
-    ShowModel();
-    ShowTableChanged(false);
+    if (worker_ || preparation_) return; // the worker reads the model
+    gms::ilp::TIlpCase read;
+    if (!RunModelOperation(this, [&] { read = gms::ilp::ReadIlpCase(table, state, separator_); })) return;
+    (void)Prepare(std::move(read), Source{table, state.Strategies.M(), state.Strategies.K()}, state, latest);
 }
 
 IlpWindow::~IlpWindow()
@@ -99,21 +185,22 @@ IlpWindow::~IlpWindow()
     }
 }
 
-void IlpWindow::SetSolving(bool solving)
+void IlpWindow::UpdateControls()
 {
-    ui_->IlpSolveButton->setEnabled(!solving);
-    ui_->IlpCancelButton->setEnabled(solving);
-    ui_->IlpRebuildButton->setEnabled(!solving);
+    const bool solving = worker_ != nullptr;
+    const bool preparing = preparation_ != nullptr;
+    ui_->IlpSolveButton->setEnabled(!solving && !preparing);
+    ui_->IlpCancelButton->setEnabled(solving || preparing);
+    ui_->IlpRebuildButton->setEnabled(!solving && !preparing);
 }
 
 void IlpWindow::SolveClick()
 {
-    if (worker_) return;
+    if (worker_ || preparation_) return;
     cancel_ = false;
     outcome_ = {};
     ui_->IlpResult->clear();
     ui_->IlpProgress->setText(QStringLiteral("Решение…"));
-    SetSolving(true);
 
     // The worker owns nothing of the window but the model (unchanged while it
     // runs), the cancel flag and the outcome; what it shows goes through
@@ -139,11 +226,13 @@ void IlpWindow::SolveClick()
     });
     connect(worker_, &QThread::finished, this, &IlpWindow::Finish, Qt::QueuedConnection);
     worker_->start();
+    UpdateControls();
 }
 
 void IlpWindow::CancelClick()
 {
-    cancel_ = true;
+    if (preparation_) preparation_->Cancel();
+    else cancel_ = true;
     ui_->IlpCancelButton->setEnabled(false);
     ui_->IlpProgress->setText(QStringLiteral("Отмена…"));
 }
@@ -169,7 +258,7 @@ void IlpWindow::Finish()
     worker_->wait();
     delete worker_;
     worker_ = nullptr;
-    SetSolving(false);
+    UpdateControls();
     const auto& solution = outcome_.solution;
     ui_->IlpProgress->setText(Text(solution.Status == gms::ilp::TIlpStatus::Optimal
                                        ? "Решено: узлов " + std::to_string(solution.Nodes) + "."

@@ -1,6 +1,7 @@
 // "Модель ЦЛП": the integer linear program of the training window's table,
-// shown, solved by GLPK on a worker thread beside the program's own optimum,
-// and saved for glpsol.
+// shown, solved by GLPK on a worker thread beside the program's own optimum
+// (itself sought on a worker thread when the training window has none for
+// the table), and saved for glpsol.
 #pragma once
 
 #include "ilp_model.h"
@@ -22,7 +23,9 @@ namespace Ui {
 class IlpWindow;
 }
 
+class BackgroundSearch;
 class QThread;
+class QTimer;
 
 class IlpWindow : public QWidget {
     Q_OBJECT
@@ -32,23 +35,33 @@ public:
     using SaveDialog = std::function<QString(QWidget*, const QString&, const QString&, const QString&)>;
     static void SetSaveDialog(SaveDialog dialog);
 
-    // Reads the table as the computation does and opens the window over it
-    // (a window of its own, deleted when closed). When the table cannot be
-    // read or there is no strategy, shows the error box and returns nullptr.
+    // Reads the table as the computation does and opens the window over its
+    // model (a window of its own, deleted when closed). The program's optimum
+    // shown beside the model is `latest`, the training window's latest result,
+    // when that was found on these numbers; otherwise the program seeks it on
+    // a worker thread: a search that ends within a moment is shown at once, a
+    // longer one shows its progress and can be cancelled, which closes the
+    // window as if it had not been opened. When the table cannot be read or
+    // there is no strategy, shows the error box and returns nullptr.
     static IlpWindow* Open(QWidget* parent, const gms::TVariableTable& table, const gms::TModelState& state,
-                           const std::string& decimalSeparator);
+                           const std::string& decimalSeparator, const gms::TExampleResult* latest = nullptr);
 
-    IlpWindow(gms::ilp::TIlpCase exact, std::string decimalSeparator, QWidget* parent = nullptr);
     ~IlpWindow() override;
 
     [[nodiscard]] bool Solving() const { return worker_ != nullptr; }
+    // The program's optimum of the model being built is still sought.
+    [[nodiscard]] bool Preparing() const { return preparation_ != nullptr; }
 
-    // Whether the training window's table (or its strategy size) has changed
-    // since the model was built: the window says so and offers to rebuild it.
-    void ShowTableChanged(bool changed);
+    // Whether the training window's table (or its strategies) is still the one
+    // the model was built from: the window says when it is not and offers to
+    // rebuild the model.
+    void FollowTable(const gms::TVariableTable& table, const gms::TModelState& state);
     [[nodiscard]] bool TableChangedShown() const;
-    // The model of another table in place of the shown one (not while solving).
-    void Rebuild(gms::ilp::TIlpCase exact);
+    // The model of the table as it is now in place of the shown one, its
+    // optimum found as Open finds it; a table that cannot be read, or a
+    // cancelled search, leaves the shown model (not while solving or preparing).
+    void Rebuild(const gms::TVariableTable& table, const gms::TModelState& state,
+                 const gms::TExampleResult* latest = nullptr);
 
     void SolveClick();
     void CancelClick();
@@ -60,26 +73,57 @@ signals:
     void SolveFinished();
     // "Перестроить модель по текущей таблице".
     void RebuildRequested();
+    // A model has been built (opened or rebuilt) and shown with the program's optimum.
+    void ModelShown();
+    // The search for the program's optimum has ended, whether a model was shown or not.
+    void PreparationFinished();
 
 private:
     struct Outcome {
         gms::ilp::TIlpSolution solution;
         gms::ilp::TLowestSearch lowest;
     };
+    // What a model was built from: the table and its strategies' size.
+    struct Source {
+        gms::TVariableTable Table;
+        int M = 0;
+        int K = 0;
+    };
+    struct Pending {
+        gms::ilp::TIlpCase Case;
+        Source From;
+    };
 
+    // Over the case read from the table, its optimum not known yet.
+    IlpWindow(gms::ilp::TIlpCase read, Source from, std::string decimalSeparator, QWidget* parent);
+
+    // The case read from the table, its optimum taken from `latest` or sought;
+    // false when the error box showed.
+    bool Prepare(gms::ilp::TIlpCase read, Source from, const gms::TModelState& state,
+                 const gms::TExampleResult* latest);
+    void FinishPreparation();
+    void ShowPreparationProgress();
+    // The case and its model shown; no result yet.
+    void Install(gms::ilp::TIlpCase exact, Source from, bool exactKnown);
     void ShowProgress(const gms::ilp::TIlpProgress& progress);
     void ShowLowestSearch(int column);
     void Finish();
     void Export(const QString& caption, const QString& suggested, const QString& filter, const std::string& text);
-    void SetSolving(bool solving);
+    // The controls while the solver or the program's search runs.
+    void UpdateControls();
     // The texts of the model as built; no result yet.
-    void ShowModel();
+    void ShowModel(bool exactKnown);
 
     std::unique_ptr<Ui::IlpWindow> ui_;
     gms::ilp::TIlpCase exact_;
     gms::ilp::TIlpModel model_;
+    Source source_;
+    bool opened_ = false; // a model has been shown with its optimum (a cancel before closes the window)
     std::string separator_;
     QThread* worker_ = nullptr;
     std::atomic<bool> cancel_{false};
     Outcome outcome_; // written by the worker, read after it has finished
+    std::optional<Pending> pending_; // the case whose optimum is sought
+    QTimer* preparationTimer_ = nullptr;
+    std::unique_ptr<BackgroundSearch> preparation_; // declared last: cancelled and joined first
 };

@@ -8,6 +8,7 @@
 #include "ilp_window.h"
 
 #include "gui_helpers.h"
+#include "worked_example.h"
 
 #include <QAction>
 #include <QApplication>
@@ -120,9 +121,7 @@ int main(int argc, char* argv[])
     {
         gms::TVariableTable table;
         gms::TModelState example;
-        gms::RandomState first;
-        gms::FormTable(table, example, "5", "5");
-        gms::FillTable(table, first);
+        gms::testing::FormWorkedExample(table, example);
         (void)gms::BuildStrategies(example, "5", "5", 3);
         IlpWindow* ilp = IlpWindow::Open(nullptr, table, example, ",");
         Save(ilp, folder, QStringLiteral("ilp_model"));

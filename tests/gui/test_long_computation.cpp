@@ -1,16 +1,52 @@
 // A computation that takes longer than a moment: pmed40's 900 x 900 table of
 // shortest paths at k = 10. It runs beside the window, which shows its
 // progress and keeps the controls that would change the table waiting; a
-// cancelled one leaves everything as it was.
+// cancelled one leaves everything as it was. The ILP window seeks the
+// program's optimum the same way, when the training window has none for the
+// table: on pmed40, and on uniform random values at 200 x 200, k = 7, which
+// the search finds hard.
 #include "grid_commands.h"
 #include "gui_helpers.h"
+#include "ilp_report.h"
+#include "ilp_window.h"
 #include "number_text.h"
 #include "reference_evaluation.h"
+#include "worked_example.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
+
+#include <random>
+
+namespace {
+
+// pmed40's optimal radius at k = 10, as a radius search finds it with glpsol
+// solving a set-cover program at each distinct distance (bench/gms_large_bench
+// --pmed --k=10 --peers=glpk).
+const QString kPmed40RadiusAtTen = QStringLiteral("; V = 25.");
+
+// 200 x 200 values drawn uniformly from 1..10^6, strategies of 7 columns.
+void UniformTable(gms::TVariableTable& table, gms::TModelState& state)
+{
+    gms::FormTable(table, state, "200", "200");
+    std::mt19937 draw(2024);
+    std::uniform_int_distribution<int> value(1, 1000000);
+    for (int r = 1; r <= 200; ++r)
+        for (int c = 1; c <= 200; ++c) table.SetCell(c, r, std::to_string(value(draw)));
+    (void)gms::BuildStrategies(state, "200", "200", 7);
+}
+
+QString Text(const QWidget* window, const char* label) { return Control<QLabel>(window, label)->text(); }
+
+// Still seeking the program's optimum (a window that is gone is not).
+bool Preparing(const IlpWindow* window) { return window && window->Preparing(); }
+
+} // namespace
 
 class LongComputationTest : public QObject, TrainingWindowFixture {
     Q_OBJECT
@@ -22,7 +58,8 @@ class LongComputationTest : public QObject, TrainingWindowFixture {
         return nullptr;
     }
 
-    void StartOnPmed40()
+    // pmed40 opened, its strategies of 10 columns built.
+    void OpenPmed40()
     {
         auto* open = window_->findChild<QAction*>(QStringLiteral("OpenTable"));
         QVERIFY(open);
@@ -30,7 +67,18 @@ class LongComputationTest : public QObject, TrainingWindowFixture {
         QCOMPARE(Edit("Edit2")->text(), QStringLiteral("900"));
         SetSpin(window_.get(), QStringLiteral("10"));
         Click(window_.get(), "Button4");
+    }
+
+    void StartOnPmed40()
+    {
+        OpenPmed40();
         Click(window_.get(), "Button2");
+    }
+
+    IlpWindow* OpenIlpWindow() const
+    {
+        Click(window_.get(), "IlpButton");
+        return window_->findChild<IlpWindow*>();
     }
 
 private slots:
@@ -83,6 +131,96 @@ private slots:
         QVERIFY(state_.Values.Empty());
         QVERIFY(Control<QPushButton>(window_.get(), "Button2")->isEnabled());
         QVERIFY(Grid()->isEnabled());
+    }
+
+    // Before any computation the ILP window seeks the program's optimum on the
+    // worker; the table, the list and the state stay as they were, and the
+    // answer is the radius glpsol's radius search finds.
+    void theIlpWindowSeeksTheOptimumBesideTheWindow()
+    {
+        OpenPmed40();
+        QPointer<IlpWindow> ilp = OpenIlpWindow();
+        QVERIFY(ilp);
+        QVERIFY(ilp->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!Preparing(ilp), 300000);
+        const QString head = Text(ilp, "IlpCaseText");
+        QVERIFY2(head.contains(QStringLiteral("Таблица 900 × 900, k = 10.")) && head.contains(kPmed40RadiusAtTen),
+                 qPrintable(head));
+        QVERIFY(Control<QPushButton>(ilp, "IlpSolveButton")->isEnabled());
+        QVERIFY(!Control<QPushButton>(ilp, "IlpCancelButton")->isEnabled());
+        QVERIFY(state_.Values.Empty());
+        QVERIFY(Grid()->OutlinedColumns().empty());
+        QCOMPARE(window_->Table().ColumnCount(), 901);
+    }
+
+    // After the computation the window takes its answer: no search of its own.
+    void theIlpWindowTakesTheComputedOptimum()
+    {
+        StartOnPmed40();
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->Searching(), 300000);
+        QPointer<IlpWindow> ilp = OpenIlpWindow();
+        QVERIFY(ilp);
+        QVERIFY(!Preparing(ilp));
+        const QString head = Text(ilp, "IlpCaseText");
+        QVERIFY2(head.contains(kPmed40RadiusAtTen), qPrintable(head));
+        QVERIFY(head.contains(QStringLiteral("B = ") + QString::fromStdString(gms::NumberText(
+                                  state_.Strategies.Number(Grid()->OutlinedColumns())))));
+    }
+
+    // A long search for the optimum keeps the event loop running, shows its
+    // progress, and when cancelled opens nothing.
+    void aCancelledIlpPreparationOpensNothing()
+    {
+        gms::TVariableTable table;
+        gms::TModelState state;
+        UniformTable(table, state);
+        int ticks = 0;
+        QTimer clock;
+        connect(&clock, &QTimer::timeout, this, [&] { ++ticks; });
+        clock.start(10);
+        QPointer<IlpWindow> ilp = IlpWindow::Open(nullptr, table, state, ",");
+        QVERIFY(ilp);
+        QVERIFY(Preparing(ilp));
+        QVERIFY(!Control<QPushButton>(ilp, "IlpSolveButton")->isEnabled());
+        QVERIFY(Control<QPushButton>(ilp, "IlpCancelButton")->isEnabled());
+        QTRY_VERIFY(Text(ilp, "IlpProgress").startsWith(QStringLiteral("Идёт расчёт: результат ")));
+        const int seen = ticks;
+        QTRY_VERIFY(ticks >= seen + 20);
+        QVERIFY(Preparing(ilp));
+        Click(ilp, "IlpCancelButton");
+        QTRY_VERIFY_WITH_TIMEOUT(ilp.isNull(), 60000);
+        for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<IlpWindow*>(top));
+        QVERIFY(state.Values.Empty());
+    }
+
+    // A rebuild onto such a table, cancelled, keeps the model shown.
+    void aCancelledIlpRebuildKeepsTheModel()
+    {
+        gms::TVariableTable small;
+        gms::TModelState smallState;
+        gms::testing::FormWorkedExample(small, smallState);
+        (void)gms::BuildStrategies(smallState, "5", "5", 2);
+        QPointer<IlpWindow> ilp = IlpWindow::Open(nullptr, small, smallState, ",");
+        QVERIFY(ilp);
+        QVERIFY(!Preparing(ilp));
+        const QString head = Text(ilp, "IlpCaseText");
+        const QString model = Control<QPlainTextEdit>(ilp, "IlpModelText")->toPlainText();
+
+        gms::TVariableTable table;
+        gms::TModelState state;
+        UniformTable(table, state);
+        QSignalSpy ended(ilp.data(), &IlpWindow::PreparationFinished);
+        ilp->Rebuild(table, state);
+        QVERIFY(Preparing(ilp));
+        QVERIFY(!Control<QPushButton>(ilp, "IlpRebuildButton")->isEnabled());
+        Click(ilp, "IlpCancelButton");
+        QVERIFY(ended.wait(60000));
+        QVERIFY(!Preparing(ilp));
+        QCOMPARE(Text(ilp, "IlpCaseText"), head);
+        QCOMPARE(Control<QPlainTextEdit>(ilp, "IlpModelText")->toPlainText(), model);
+        QCOMPARE(Text(ilp, "IlpProgress"), QString::fromStdString(gms::ilp::RebuildStoppedText()));
+        QVERIFY(Control<QPushButton>(ilp, "IlpSolveButton")->isEnabled());
+        delete ilp.data();
     }
 };
 
