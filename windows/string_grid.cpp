@@ -169,7 +169,11 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
     editor->setFont(option.font);
-    editor->setTextMargins(0, 0, 0, 0);
+    // The text where the cell draws it, 2 pixels in from the top left (the
+    // line edit keeps 2 pixels at the sides and 1 above of its own), so that
+    // it does not move when typing begins.
+    editor->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    editor->setTextMargins(0, 1, 0, 0);
     // Named before the view focuses it, so that the focus event announces the cell.
     editor->setAccessibleName(CellName(index));
     // Every change typed is at once the cell's text.
