@@ -52,10 +52,11 @@ IlpWindow* IlpWindow::Open(QWidget* parent, const gms::TVariableTable& table, co
     gms::ilp::TIlpCase read;
     if (!RunModelOperation(parent, [&] { read = gms::ilp::ReadIlpCase(table, state, decimalSeparator); }))
         return nullptr;
-    Source from{table, state.Strategies.M(), state.Strategies.K()};
-    auto* window = new IlpWindow(read, from, decimalSeparator, parent);
+    auto* window = new IlpWindow(std::move(read), Source{table, state.Strategies.M(), state.Strategies.K()},
+                                 decimalSeparator, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (!window->Prepare(std::move(read), std::move(from), state, latest)) {
+    window->Prepare(std::nullopt, state, latest);
+    if (!window->opened_ && !window->preparation_) { // the search failed: the error box has shown
         delete window;
         return nullptr;
     }
@@ -69,7 +70,8 @@ IlpWindow::IlpWindow(gms::ilp::TIlpCase read, Source from, std::string decimalSe
       model_(exact_.Numbers, exact_.K), source_(std::move(from)), separator_(std::move(decimalSeparator))
 {
     ui_->setupUi(this);
-    ShowModel(false);
+    ShowModel();
+    ShowHead();
     preparationTimer_ = new QTimer(this);
     preparationTimer_->setInterval(100);
     connect(preparationTimer_, &QTimer::timeout, this, &IlpWindow::ShowPreparationProgress);
@@ -81,27 +83,26 @@ IlpWindow::IlpWindow(gms::ilp::TIlpCase read, Source from, std::string decimalSe
     connect(ui_->IlpRebuildButton, &QPushButton::clicked, this, &IlpWindow::RebuildRequested);
 }
 
-bool IlpWindow::Prepare(gms::ilp::TIlpCase read, Source from, const gms::TModelState& state,
+void IlpWindow::Prepare(std::optional<Pending> rebuilt, const gms::TModelState& state,
                         const gms::TExampleResult* latest)
 {
+    const gms::ilp::TIlpCase& read = rebuilt ? rebuilt->Case : exact_;
     if (latest && gms::ilp::IsOptimumOf(*latest, read, state)) {
-        read.Exact = *latest;
-        Install(std::move(read), std::move(from), true);
-        return true;
+        Install(std::move(rebuilt), *latest);
+        return;
     }
-    pending_ = Pending{std::move(read), std::move(from)};
-    preparation_ = std::make_unique<BackgroundSearch>(pending_->Case.Numbers, state.Strategies, nullptr,
+    preparation_ = std::make_unique<BackgroundSearch>(read.Numbers, state.Strategies, nullptr,
                                                       BackgroundSearch::Extent::OptimumOnly);
+    pending_ = std::move(rebuilt);
     connect(preparation_.get(), &BackgroundSearch::Ended, this, &IlpWindow::FinishPreparation);
     preparation_->Start();
     UpdateControls();
     if (preparation_->WaitFor(kQuickSearchMilliseconds)) {
         FinishPreparation();
-        return opened_;
+        return;
     }
     ShowPreparationProgress();
     preparationTimer_->start();
-    return true;
 }
 
 void IlpWindow::ShowPreparationProgress()
@@ -116,42 +117,49 @@ void IlpWindow::FinishPreparation()
     const std::unique_ptr<BackgroundSearch> search = std::move(preparation_);
     search->WaitFor(-1);
     preparationTimer_->stop();
-    Pending pending = std::move(*pending_);
+    std::optional<Pending> rebuilt = std::move(pending_);
     pending_.reset();
     std::optional<gms::TExampleResult> found;
     if (!search->Cancelled())
         found = RunModelOperation(opened_ ? this : parentWidget(), [&] { return search->TakeResult(); });
     if (found) {
-        pending.Case.Exact = std::move(*found);
-        Install(std::move(pending.Case), std::move(pending.From), true);
+        Install(std::move(rebuilt), std::move(*found));
     } else if (opened_) {
         // The model shown stays, and so does what it was built from.
         UpdateControls();
         ui_->IlpProgress->setText(Text(gms::ilp::RebuildStoppedText()));
-    } else {
+    } else if (isVisible()) {
         close(); // not opened: as if the button had not been pressed
     }
     emit PreparationFinished();
 }
 
-void IlpWindow::Install(gms::ilp::TIlpCase exact, Source from, bool exactKnown)
+void IlpWindow::Install(std::optional<Pending> rebuilt, gms::TExampleResult optimum)
 {
-    model_ = gms::ilp::TIlpModel(exact.Numbers, exact.K);
-    exact_ = std::move(exact);
-    source_ = std::move(from);
-    opened_ = opened_ || exactKnown;
-    ShowModel(exactKnown);
+    if (rebuilt) {
+        model_ = gms::ilp::TIlpModel(rebuilt->Case.Numbers, rebuilt->Case.K);
+        exact_ = std::move(rebuilt->Case);
+        source_ = std::move(rebuilt->From);
+        ShowModel();
+    }
+    exact_.Exact = std::move(optimum);
+    opened_ = true;
+    ShowHead();
     ui_->IlpStaleBar->setVisible(false);
     UpdateControls();
-    if (exactKnown) emit ModelShown();
+    emit ModelShown();
 }
 
-void IlpWindow::ShowModel(bool exactKnown)
+void IlpWindow::ShowHead()
 {
     ui_->IlpCaseText->setText(
         Text("Таблица " + std::to_string(model_.N()) + " × " + std::to_string(model_.M()) + ", k = "
              + std::to_string(model_.K()) + ". "
-             + (exactKnown ? gms::ilp::ExactText(exact_, separator_) : gms::ilp::ExactSoughtText())));
+             + (opened_ ? gms::ilp::ExactText(exact_, separator_) : gms::ilp::ExactSoughtText())));
+}
+
+void IlpWindow::ShowModel()
+{
     const gms::ilp::TTextDetail detail = gms::ilp::DetailFor(model_);
     ui_->IlpModelText->setPlainText(Text(gms::ilp::ModelText(model_, separator_, detail)));
     ui_->IlpProgress->setText(QStringLiteral("Нажмите «Решить (GLPK)», чтобы решить модель."));
@@ -171,9 +179,10 @@ void IlpWindow::Rebuild(const gms::TVariableTable& table, const gms::TModelState
                         const gms::TExampleResult* latest)
 {
     if (worker_ || preparation_) return; // the worker reads the model
-    gms::ilp::TIlpCase read;
-    if (!RunModelOperation(this, [&] { read = gms::ilp::ReadIlpCase(table, state, separator_); })) return;
-    (void)Prepare(std::move(read), Source{table, state.Strategies.M(), state.Strategies.K()}, state, latest);
+    Pending rebuilt;
+    if (!RunModelOperation(this, [&] { rebuilt.Case = gms::ilp::ReadIlpCase(table, state, separator_); })) return;
+    rebuilt.From = Source{table, state.Strategies.M(), state.Strategies.K()};
+    Prepare(std::move(rebuilt), state, latest);
 }
 
 IlpWindow::~IlpWindow()

@@ -97,14 +97,14 @@ private:
     // Over the case read from the table, its optimum not known yet.
     IlpWindow(gms::ilp::TIlpCase read, Source from, std::string decimalSeparator, QWidget* parent);
 
-    // The case read from the table, its optimum taken from `latest` or sought;
-    // false when the error box showed.
-    bool Prepare(gms::ilp::TIlpCase read, Source from, const gms::TModelState& state,
-                 const gms::TExampleResult* latest);
+    // The program's optimum of the shown case (or of the rebuilt one, which
+    // replaces it once its optimum is known): taken from `latest` when that
+    // holds for it, or else sought on the worker.
+    void Prepare(std::optional<Pending> rebuilt, const gms::TModelState& state, const gms::TExampleResult* latest);
     void FinishPreparation();
     void ShowPreparationProgress();
-    // The case and its model shown; no result yet.
-    void Install(gms::ilp::TIlpCase exact, Source from, bool exactKnown);
+    // The optimum found, beside the rebuilt model when there is one.
+    void Install(std::optional<Pending> rebuilt, gms::TExampleResult optimum);
     void ShowProgress(const gms::ilp::TIlpProgress& progress);
     void ShowLowestSearch(int column);
     void Finish();
@@ -112,7 +112,9 @@ private:
     // The controls while the solver or the program's search runs.
     void UpdateControls();
     // The texts of the model as built; no result yet.
-    void ShowModel(bool exactKnown);
+    void ShowModel();
+    // The table's size, k and the program's optimum (or that it is sought).
+    void ShowHead();
 
     std::unique_ptr<Ui::IlpWindow> ui_;
     gms::ilp::TIlpCase exact_;
@@ -123,7 +125,7 @@ private:
     QThread* worker_ = nullptr;
     std::atomic<bool> cancel_{false};
     Outcome outcome_; // written by the worker, read after it has finished
-    std::optional<Pending> pending_; // the case whose optimum is sought
+    std::optional<Pending> pending_; // a rebuilt case whose optimum is sought
     QTimer* preparationTimer_ = nullptr;
     std::unique_ptr<BackgroundSearch> preparation_; // declared last: cancelled and joined first
 };
