@@ -273,7 +273,10 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent)
     pal.setColor(QPalette::Base, Qt::white);
     pal.setColor(QPalette::Text, Qt::black);
     setPalette(pal);
-    setStyleSheet(QStringLiteral("QTableView { gridline-color: #c0c0c0; }"));
+    // The open editor in the value cells' white and black too: the grid's
+    // style sheet, not its palette, decides a line edit's colours inside it.
+    setStyleSheet(QStringLiteral("QTableView { gridline-color: #c0c0c0; }"
+                                 "QTableView QLineEdit { background-color: #ffffff; color: #000000; }"));
 
     // The corner cell shows the table's corner text.
     if (auto* corner = findChild<QAbstractButton*>()) {
