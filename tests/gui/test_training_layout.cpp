@@ -389,6 +389,19 @@ private slots:
                 QCOMPARE(colour.hslHue(), designed.colour.hslHue());
             }
         }
+        // The open cell editor in the value cells' white and black, whatever the desktop's palette.
+        Click(window_.get(), "Button1");
+        QVERIFY(ActivateWindow());
+        Grid()->setFocus(Qt::MouseFocusReason);
+        QLineEdit* editor = Grid()->Editor();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("4")); // over the selected "-": no selection left
+        const QImage painted = editor->grab().toImage();
+        QCOMPARE(painted.pixelColor(painted.width() - 2, painted.height() - 2), QColor(Qt::white));
+        bool textBlack = false;
+        for (int y = 0; y < painted.height() && !textBlack; ++y)
+            for (int x = 0; x < painted.width() && !textBlack; ++x) textBlack = painted.pixelColor(x, y) == QColor(Qt::black);
+        QVERIFY2(textBlack, "the typed text is not drawn in black");
         // The menus of the main window.
         const MenuColors menu = MenuColorsOf(QApplication::palette());
         const std::pair<QColor, QColor> pairs[] = {{menu.text, menu.itemBackground},
