@@ -281,7 +281,7 @@ FastResult RunFast(const TableCase& c, int k, int reps)
         if (first) {
             out.result = std::move(result);
             first = false;
-        } else if (result.B != out.result.B || result.V != out.result.V) {
+        } else if (result.Optimum.Number != out.result.Optimum.Number || result.Optimum.Result != out.result.Optimum.Result) {
             out.repeatable = false;
         }
     };
@@ -314,7 +314,7 @@ FastResult RunFast(const TableCase& c, int k, int reps)
         [&] {
             const auto previous = bench::previous::PreviousFindOptimalStrategy(numbers, list);
             out.previousNodes = previous.nodes;
-            out.previousAgrees = previous.B == out.result.B && previous.V == out.result.V;
+            out.previousAgrees = previous.B == out.result.Optimum.Number && previous.V == out.result.Optimum.Result;
         },
         out.previousUs, out.previousMaxUs, out.previousCpuUs, out.previousCpuMaxUs);
     return out;
@@ -324,10 +324,10 @@ FastResult RunFast(const TableCase& c, int k, int reps)
 bool SelfConsistent(const TableCase& c, int k, const gms::TExampleResult& result)
 {
     const gms::TStrategyList list(kSide, k);
-    if (result.B < 1 || result.B > list.Count()) return false;
-    if (list.Strategy(result.B) != result.Columns) return false;
+    if (result.Optimum.Number < 1 || result.Optimum.Number > list.Count()) return false;
+    if (list.Strategy(result.Optimum.Number) != result.Optimum.Columns) return false;
     const gms::ValueMatrix numbers = gms::ReadValues(c.table, c.state, kDecimalSeparator);
-    return gms::GuaranteedResult(numbers, result.Columns) == result.V;
+    return gms::GuaranteedResult(numbers, result.Optimum.Columns) == result.Optimum.Result;
 }
 
 // ---------------------------------------------------------------- exhaustive evaluation
@@ -688,8 +688,8 @@ int RunHunt(const Options& options)
                       << " evaluations=" << found.evaluations << " found_measure=" << found.nodes
                       << " nodes=" << report.nodes << " enumerated=" << (report.enumerated ? "yes" : "no")
                       << " search_us=" << Fixed(us, 1) << " search_cpu_us=" << Fixed(cpuUs, 1)
-                      << " prev_nodes=" << previous.nodes << " prev_us=" << Fixed(previousUs, 1) << " B=" << result.B
-                      << " agree=" << (previous.B == result.B && previous.V == result.V ? "yes" : "no") << '\n'
+                      << " prev_nodes=" << previous.nodes << " prev_us=" << Fixed(previousUs, 1) << " B=" << result.Optimum.Number
+                      << " agree=" << (previous.B == result.Optimum.Number && previous.V == result.Optimum.Result ? "yes" : "no") << '\n'
                       << std::flush;
         }
     }
@@ -746,8 +746,8 @@ int Run(const Options& options)
             worstEvaluateMemory.Offer(Kilobytes(fast.evaluatePeak), at);
 
             std::ostringstream line;
-            line << "table=" << c.name << " k=" << k << " S=" << count << " B=" << fast.result.B
-                 << " V=" << gms::FormatNumber(fast.result.V, ".") << " build_us=" << Fixed(fast.buildUs, 3)
+            line << "table=" << c.name << " k=" << k << " S=" << count << " B=" << fast.result.Optimum.Number
+                 << " V=" << gms::FormatNumber(fast.result.Optimum.Result, ".") << " build_us=" << Fixed(fast.buildUs, 3)
                  << " eval_us=" << Fixed(fast.evaluateUs, 3) << " build_kb=" << Fixed(Kilobytes(fast.buildPeak), 1)
                  << " eval_kb=" << Fixed(Kilobytes(fast.evaluatePeak), 1)
                  << " eval_max_us=" << Fixed(fast.evaluateMaxUs, 3) << " search_us=" << Fixed(fast.searchUs, 3)
@@ -759,7 +759,7 @@ int Run(const Options& options)
                  << " prev_nodes=" << fast.previousNodes << " prev_agree=" << (fast.previousAgrees ? "yes" : "no")
                  << " check=" << (consistent && fast.repeatable ? "yes" : "no");
             if (const int glpkMs = bench::GlpkTimeLimitMs(); glpkMs > 0)
-                line << bench::GlpkFields(gms::ReadValues(c.table, c.state, kDecimalSeparator), k, fast.result.V,
+                line << bench::GlpkFields(gms::ReadValues(c.table, c.state, kDecimalSeparator), k, fast.result.Optimum.Result,
                                           fast.buildUs + fast.evaluateUs, glpkMs);
 
             if (ExhaustiveWanted(options, c.name)) {
@@ -771,13 +771,13 @@ int Run(const Options& options)
                               << *available / 1048576 << " MB available\n";
                 } else {
                     const ExhaustiveSummary ex = RunExhaustive(c, k, options.reps);
-                    const bool agree = ex.repeatable && ex.first.B == fast.result.B && ex.first.V == fast.result.V;
+                    const bool agree = ex.repeatable && ex.first.B == fast.result.Optimum.Number && ex.first.V == fast.result.Optimum.Result;
                     const double fastUs = fast.buildUs + fast.evaluateUs;
                     const double ratio = fastUs > 0 ? ex.totalUs / fastUs : 0;
                     ++compared;
                     if (agree) ++agreed;
                     else
-                        disagreements += " " + at + "(fast_B=" + gms::NumberText(fast.result.B)
+                        disagreements += " " + at + "(fast_B=" + gms::NumberText(fast.result.Optimum.Number)
                                        + ",ex_B=" + std::to_string(ex.first.B) + ")";
                     if (k == 10 && c.name == "autofill35") ratioAtTen = ratio;
                     line << " ex_us=" << Fixed(ex.totalUs, 0) << " ex_store_us=" << Fixed(ex.storeUs, 0)

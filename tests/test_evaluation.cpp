@@ -52,7 +52,7 @@ TEST(EvaluateExample, WorkedExampleWithOneTwoAndThreeColumns)
     {
         Example ex(1);
         const auto result = EvaluateExample(ex.table, ex.state, ",");
-        EXPECT_EQ(result.B, 1u);
+        EXPECT_EQ(result.Optimum.Number, 1u);
         EXPECT_EQ(ResultColumn(ex.table, 5, 5), (std::vector<std::string>{"0", "16", "2", "7", "17"}));
         EXPECT_EQ(ex.table.Cell(6, 6), "17");
         std::vector<long double> values;
@@ -64,10 +64,10 @@ TEST(EvaluateExample, WorkedExampleWithOneTwoAndThreeColumns)
         // Texts left in the result row's cells from earlier work are emptied.
         for (int c = 1; c <= 5; ++c) ex.table.SetCell(c, 6, "old");
         const auto result = EvaluateExample(ex.table, ex.state, ",");
-        EXPECT_EQ(result.B, 6u);
-        EXPECT_EQ(result.Columns, (TStrategy{2, 4}));
-        EXPECT_EQ(result.m, (std::vector<long double>{7, 0, 9, 0, 7}));
-        EXPECT_EQ(result.V, 9.0L);
+        EXPECT_EQ(result.Optimum.Number, 6u);
+        EXPECT_EQ(result.Optimum.Columns, (TStrategy{2, 4}));
+        EXPECT_EQ(result.Optimum.RowValues, (std::vector<long double>{7, 0, 9, 0, 7}));
+        EXPECT_EQ(result.Optimum.Result, 9.0L);
         EXPECT_EQ(ex.table.ColumnCount(), 7);
         EXPECT_EQ(ex.table.RowCount(), 7);
         EXPECT_EQ(ex.table.Cell(6, 0), "F(X,y)");
@@ -81,15 +81,15 @@ TEST(EvaluateExample, WorkedExampleWithOneTwoAndThreeColumns)
 
         // Evaluating again with the result column and row present gives the same result.
         const auto again = EvaluateExample(ex.table, ex.state, ",");
-        EXPECT_EQ(again.B, 6u);
+        EXPECT_EQ(again.Optimum.Number, 6u);
         EXPECT_EQ(ex.table.Cell(6, 6), "9");
     }
     {
         Example ex(3);
         const auto result = EvaluateExample(ex.table, ex.state, ",");
-        EXPECT_EQ(result.B, 2u);
-        EXPECT_EQ(result.Columns, (TStrategy{1, 2, 4}));
-        EXPECT_EQ(result.V, 7.0L);
+        EXPECT_EQ(result.Optimum.Number, 2u);
+        EXPECT_EQ(result.Optimum.Columns, (TStrategy{1, 2, 4}));
+        EXPECT_EQ(result.Optimum.Result, 7.0L);
         for (std::uint64_t s : {3u, 7u, 8u}) EXPECT_EQ(ex.state.Values.At(s), 7.0L);
     }
 }
@@ -106,7 +106,7 @@ TEST(EvaluateExample, WritesResultsWithTheDecimalSeparator)
     (void)BuildStrategies(state, "2", "2", 1);
     const auto result = EvaluateExample(table, state, ",");
     // Column 1: rows 1.25 and no link -> 999999999; column 2: no link everywhere.
-    EXPECT_EQ(result.B, 1u);
+    EXPECT_EQ(result.Optimum.Number, 1u);
     EXPECT_EQ(table.Cell(3, 1), "1,25");
     EXPECT_EQ(table.Cell(3, 2), "999999999");
     EXPECT_EQ(table.Cell(3, 3), "999999999");
@@ -122,7 +122,7 @@ TEST(EvaluateExample, TheTrueGreatestRowValueDecidesBelowTheOldFloor)
     table.SetCell(2, 1, "-300000000");
     (void)BuildStrategies(state, "1", "2", 1);
     const auto result = EvaluateExample(table, state, ",");
-    EXPECT_EQ(result.B, 2u);
+    EXPECT_EQ(result.Optimum.Number, 2u);
     EXPECT_EQ(table.Cell(3, 2), "-300000000");
     EXPECT_EQ(state.Values.At(1), -200000000.0L);
 }
@@ -223,18 +223,18 @@ TEST(FindOptimalStrategy, AgreesWithTheStraightforwardEvaluation)
         const TStrategyList list(m, k);
         const auto expected = reference::Evaluate(a, reference::StoredStrategies(m, k), k);
         const auto optimum = FindOptimalStrategy(a, list);
-        ASSERT_EQ(optimum.B, expected.B) << "n=" << n << " m=" << m << " k=" << k << " kind=" << kind;
-        ASSERT_EQ(optimum.V, expected.V);
-        ASSERT_EQ(optimum.Columns, list.Strategy(expected.B));
-        ASSERT_EQ(optimum.m, expected.m);
+        ASSERT_EQ(optimum.Optimum.Number, expected.B) << "n=" << n << " m=" << m << " k=" << k << " kind=" << kind;
+        ASSERT_EQ(optimum.Optimum.Result, expected.V);
+        ASSERT_EQ(optimum.Optimum.Columns, list.Strategy(expected.B));
+        ASSERT_EQ(optimum.Optimum.RowValues, expected.m);
         // No search node allowed: the enumeration decides, with the same answer.
         SearchReport searched;
         (void)FindOptimalStrategy(a, list, DefaultNodeBudget, &searched);
         SearchReport report;
         const auto enumerated = FindOptimalStrategy(a, list, 0, &report);
-        ASSERT_EQ(enumerated.B, expected.B) << "n=" << n << " m=" << m << " k=" << k << " kind=" << kind;
-        ASSERT_EQ(enumerated.V, expected.V);
-        ASSERT_EQ(enumerated.m, expected.m);
+        ASSERT_EQ(enumerated.Optimum.Number, expected.B) << "n=" << n << " m=" << m << " k=" << k << " kind=" << kind;
+        ASSERT_EQ(enumerated.Optimum.Result, expected.V);
+        ASSERT_EQ(enumerated.Optimum.RowValues, expected.m);
         ASSERT_EQ(report.enumerated, searched.nodes > 0);
         if (report.enumerated) ++fellBack;
         const StrategyValues values(list, a);
@@ -254,8 +254,8 @@ TEST(FindOptimalStrategy, AgreesOnFullSizeTablesWithFewColumnsChosen)
             const TStrategyList list(35, k);
             const auto expected = reference::Evaluate(a, reference::StoredStrategies(35, k), k, false);
             const auto optimum = FindOptimalStrategy(a, list);
-            EXPECT_EQ(optimum.B, expected.B) << "kind=" << kind << " k=" << k;
-            EXPECT_EQ(optimum.V, expected.V);
+            EXPECT_EQ(optimum.Optimum.Number, expected.B) << "kind=" << kind << " k=" << k;
+            EXPECT_EQ(optimum.Optimum.Result, expected.V);
         }
 }
 
@@ -304,9 +304,9 @@ TEST(FindOptimalStrategy, AgreesAtTheWordEdges)
             const auto expected = reference::EvaluateUnstored(a, c.m, c.k);
             const TStrategyList list(c.m, c.k);
             const auto optimum = FindOptimalStrategy(a, list);
-            ASSERT_EQ(optimum.B, expected.B);
-            ASSERT_EQ(optimum.V, expected.V);
-            ASSERT_EQ(optimum.m, expected.m);
+            ASSERT_EQ(optimum.Optimum.Number, expected.B);
+            ASSERT_EQ(optimum.Optimum.Result, expected.V);
+            ASSERT_EQ(optimum.Optimum.RowValues, expected.m);
         }
     }
 }
@@ -336,8 +336,8 @@ TEST(FindOptimalStrategy, TheWorkDoesNotDependOnTheOrderOfTheRows)
                 for (int c = 1; c <= a.Columns(); ++c) shuffled.Set(r, c, a.At(order[static_cast<std::size_t>(r - 1)], c));
             SearchReport again;
             const auto same = FindOptimalStrategy(shuffled, list, DefaultNodeBudget, &again);
-            EXPECT_EQ(same.B, optimum.B);
-            EXPECT_EQ(same.V, optimum.V);
+            EXPECT_EQ(same.Optimum.Number, optimum.Optimum.Number);
+            EXPECT_EQ(same.Optimum.Result, optimum.Optimum.Result);
             EXPECT_EQ(again.nodes, first.nodes) << "rows " << a.Rows() << ", k = " << k;
         }
     }
@@ -445,7 +445,7 @@ TEST(FindOptimalStrategy, CancelledLargeSearchThrowsAndReportsProgress)
     };
     const auto optimum = FindOptimalStrategy(a, list, DefaultNodeBudget, nullptr, &control);
     EXPECT_GT(reports, 0);
-    EXPECT_EQ(optimum.V, GuaranteedResult(a, optimum.Columns));
+    EXPECT_EQ(optimum.Optimum.Result, GuaranteedResult(a, optimum.Optimum.Columns));
     control.Cancel = true;
     EXPECT_THROW((void)FindOptimalStrategy(a, list, DefaultNodeBudget, nullptr, &control), SearchCancelled);
 }
@@ -458,8 +458,8 @@ TEST(FindOptimalStrategy, UsesOnlyTheColumnsOfTheStrategies)
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 4; ++c) a.Set(r, c, cells[r - 1][c - 1]);
     const auto optimum = FindOptimalStrategy(a, TStrategyList(3, 1));
-    EXPECT_EQ(optimum.B, 1u);
-    EXPECT_EQ(optimum.V, 5.0L);
+    EXPECT_EQ(optimum.Optimum.Number, 1u);
+    EXPECT_EQ(optimum.Optimum.Result, 5.0L);
 }
 
 TEST(RankValues, RanksAmongTheDistinctValuesOfTheChosenColumns)
@@ -584,9 +584,9 @@ TEST(FindOptimalStrategy, HuntedTablesAgreeWithTheStraightforwardEvaluation)
             const TStrategyList list(kColumns, k);
             const auto expected = reference::EvaluateUnstored(a, kColumns, k);
             const auto expectOptimum = [&](const TExampleResult& found) {
-                EXPECT_EQ(found.B, expected.B);
-                EXPECT_EQ(found.m, expected.m);
-                EXPECT_EQ(found.V, expected.V);
+                EXPECT_EQ(found.Optimum.Number, expected.B);
+                EXPECT_EQ(found.Optimum.RowValues, expected.m);
+                EXPECT_EQ(found.Optimum.Result, expected.V);
             };
             SearchReport searched;
             expectOptimum(FindOptimalStrategy(a, list, DefaultNodeBudget, &searched));
@@ -619,10 +619,10 @@ TEST(FindOptimalStrategy, HuntedTablesGiveTheSameAnswerWhenTheBudgetRunsOut)
         SearchReport cut;
         const auto enumerated = FindOptimalStrategy(a, list, searched.nodes / 2, &cut);
         EXPECT_TRUE(cut.enumerated);
-        EXPECT_EQ(enumerated.B, optimum.B);
-        EXPECT_EQ(enumerated.Columns, optimum.Columns);
-        EXPECT_EQ(enumerated.m, optimum.m);
-        EXPECT_EQ(enumerated.V, optimum.V);
+        EXPECT_EQ(enumerated.Optimum.Number, optimum.Optimum.Number);
+        EXPECT_EQ(enumerated.Optimum.Columns, optimum.Optimum.Columns);
+        EXPECT_EQ(enumerated.Optimum.RowValues, optimum.Optimum.RowValues);
+        EXPECT_EQ(enumerated.Optimum.Result, optimum.Optimum.Result);
     }
 }
 

@@ -102,8 +102,8 @@ TEST(IlpSolve, GlpkOptimumEqualsTheProgramsOnEveryShapeAndK)
                              + " " + KindName(kind));
                 ASSERT_EQ(solution.Status, TIlpStatus::Optimal) << solution.Message;
                 ASSERT_TRUE(solution.HasStrategy);
-                EXPECT_EQ(solution.F, exact.V);
-                EXPECT_EQ(solution.StrategyValue, exact.V);
+                EXPECT_EQ(solution.F, exact.Optimum.Result);
+                EXPECT_EQ(solution.StrategyValue, exact.Optimum.Result);
                 EXPECT_EQ(static_cast<int>(solution.Columns.size()), k);
                 ++solved;
                 if (model.Scale() == TScale::Values) ++onValues;
@@ -125,14 +125,14 @@ TEST(IlpSolve, LowestNumberedOptimumIsTheProgramsStrategy)
     const ValueMatrix example = gms::ReadValues(table, state, ",");
     for (int k = 1; k <= 5; ++k) {
         const gms::TExampleResult exact = gms::FindOptimalStrategy(example, gms::TStrategyList(5, k));
-        EXPECT_EQ(LowestNumberedOptimum(TIlpModel(example, k), exact.V), std::optional(exact.Columns)) << "k=" << k;
+        EXPECT_EQ(LowestNumberedOptimum(TIlpModel(example, k), exact.Optimum.Result), std::optional(exact.Optimum.Columns)) << "k=" << k;
     }
     unsigned seed = 100;
     for (Kind kind : {Kind::FewValues, Kind::NoLinks, Kind::NegativeFractional, Kind::ExactFractions})
         for (int k : {1, 3, 6}) {
             const ValueMatrix a = Generate(7, 9, kind, seed++);
             const gms::TExampleResult exact = gms::FindOptimalStrategy(a, gms::TStrategyList(9, k));
-            EXPECT_EQ(LowestNumberedOptimum(TIlpModel(a, k), exact.V), std::optional(exact.Columns))
+            EXPECT_EQ(LowestNumberedOptimum(TIlpModel(a, k), exact.Optimum.Result), std::optional(exact.Optimum.Columns))
                 << KindName(kind) << " k=" << k;
         }
 }
@@ -275,7 +275,7 @@ TEST(IlpFiles, GlpsolReadsBothExportsAndFindsTheSameOptimum)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TIlpModel model(c.numbers, c.k);
-        const long double V = gms::FindOptimalStrategy(c.numbers, gms::TStrategyList(model.M(), c.k)).V;
+        const long double V = gms::FindOptimalStrategy(c.numbers, gms::TStrategyList(model.M(), c.k)).Optimum.Result;
         WriteFile(dir.path / "f.lp", LpText(model));
         WriteFile(dir.path / "f.mod", MathProgText(model));
 
@@ -334,10 +334,10 @@ TEST(IlpCase, ReadsTheTableAsTheComputationAndExplainsMissingStrategies)
     gms::RandomState random;
     gms::FormTable(table, state, "5", "5");
     EXPECT_EQ(ErrorOf([&] { (void)PrepareIlpCase(table, state, ","); }),
-              "Стратегии ещё не рассчитаны: сначала нажмите \"Расчитать Стратегии\" (шаг 3)");
+              "Стратегии ещё не рассчитаны: задайте число стратегий и нажмите «Расчитать Стратегии»");
     (void)gms::BuildStrategies(state, "5", "5", 7);
     EXPECT_EQ(ErrorOf([&] { (void)PrepareIlpCase(table, state, ","); }),
-              "Число стратегий k = 7 больше числа столбцов M = 5: ни одной стратегии нет, модель не строится");
+              "Нет ни одной стратегии: число стратегий 7 больше числа столбцов y = 5");
 
     gms::FillTable(table, random);
     (void)gms::BuildStrategies(state, "5", "5", 2);
@@ -346,8 +346,8 @@ TEST(IlpCase, ReadsTheTableAsTheComputationAndExplainsMissingStrategies)
     table.SetCell(3, 2, "11");
     const TIlpCase c = PrepareIlpCase(table, state, ",");
     EXPECT_EQ(c.K, 2);
-    EXPECT_EQ(c.Exact.B, 6u);
-    EXPECT_EQ(c.Exact.V, 9);
+    EXPECT_EQ(c.Exact.Optimum.Number, 6u);
+    EXPECT_EQ(c.Exact.Optimum.Result, 9);
 
     // Strategies of fewer columns than the table: the program's columns only.
     (void)gms::BuildStrategies(state, "5", "3", 2);
