@@ -10,6 +10,7 @@
 #include "grid_commands.h"
 #include "palette_contrast.h"
 #include "evaluation.h"
+#include "qt_text.h"
 #include "solution_panel.h"
 #include "strategy_input.h"
 #include "ilp_window.h"
@@ -265,7 +266,7 @@ void Tmodel::CancelSearch()
 
 void Tmodel::ShowSearchProgress()
 {
-    if (search_) progressText_->setText(QString::fromStdString(gms::SearchProgressText(search_->Progress(), decimalSeparator_)));
+    if (search_) progressText_->setText(ToQString(gms::SearchProgressText(search_->Progress(), decimalSeparator_)));
 }
 
 void Tmodel::ShowSearching(bool searching)
@@ -437,7 +438,7 @@ void Tmodel::UpdateMap()
     if (!map_) return;
     std::optional<gms::TAnswerPicture> picture;
     if (pictured_) picture = gms::AnswerPicture(points_, Table(), state_.Values.Numbers(), *pictured_);
-    map_->ShowPicture(picture, picture ? QString::fromStdString(gms::AnswerPictureText(*picture, decimalSeparator_))
+    map_->ShowPicture(picture, picture ? ToQString(gms::AnswerPictureText(*picture, decimalSeparator_))
                                        : QString());
 }
 

@@ -1,5 +1,7 @@
 #include "answer_map.h"
 
+#include "qt_text.h"
+
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -121,7 +123,7 @@ void AnswerMap::Draw(QPainter& painter, const QRectF& area) const
                          || std::find(p.Deciding.begin(), p.Deciding.end(), index) != p.Deciding.end();
         painter.setFont(marked ? bold : plain);
         painter.setPen(text);
-        painter.drawText(PlaceAt(index, area) + QPointF(kCentre + 2, -kCentre + 2), QString::fromStdString(p.Points[i].Name));
+        painter.drawText(PlaceAt(index, area) + QPointF(kCentre + 2, -kCentre + 2), ToQString(p.Points[i].Name));
     }
 }
 

@@ -2,11 +2,11 @@
 
 #include "ui_solution_panel.h"
 
+#include "qt_text.h"
+
 #include <QHeaderView>
 
 namespace {
-
-QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
 QTableWidgetItem* RowValueItem(const std::string& text, bool deciding)
 {
