@@ -567,7 +567,7 @@ TEST(FirstOptimalByEnumeration, AgreesWithTheStraightforwardEvaluation)
 }
 
 // The benchmark's hunted tables (the slowest the hunter found for the
-// covering search at k = 6..10, and for the previous one at k = 7..10), on
+// covering search at k = 6..10, and for an earlier version at k = 7..10), on
 // their first 22 columns so that the straightforward evaluation stays within
 // seconds: the same optimum with the search, and with the enumeration when
 // the node budget runs out midway.
