@@ -8,7 +8,9 @@
 #include "model_state.h"
 #include "number_text.h"
 #include "reference_evaluation.h"
+#include "random_tables.h"
 #include "table_files.h"
+#include "worked_example.h"
 
 #include "error_of.h"
 
@@ -27,17 +29,9 @@ using namespace gms;
 
 namespace {
 
-struct Example {
-    TVariableTable table;
-    TModelState state;
-    RandomState random;
-
-    explicit Example(int k)
-    {
-        FormTable(table, state, "5", "5");
-        FillTable(table, random);
-        (void)BuildStrategies(state, "5", "5", k);
-    }
+// The worked example with strategies of k columns.
+struct Example : test_support::WorkedExample {
+    explicit Example(int k) : WorkedExample(5, k) {}
 };
 
 std::vector<std::string> ResultColumn(const TVariableTable& table, int m, int n)
@@ -188,31 +182,20 @@ TEST(EvaluateExample, ABadCellStopsBeforeAnythingChanges)
     EXPECT_EQ(ex.state.Values.Size(), 10u);
 }
 
-// Generated tables: small sizes, few distinct values, dashes, negative and fractional values, every k.
+// Generated tables: small sizes, few distinct values, dashes, negative and
+// fractional values, every k; kinds 0..3.
+constexpr test_support::TableKind kKinds[] = {test_support::TableKind::ThreeValues, test_support::TableKind::Quarters,
+                                              test_support::TableKind::SignedWithNoLinks,
+                                              test_support::TableKind::NearMinusBillion};
 ValueMatrix Generate(std::mt19937& rng, int n, int m, int kind)
 {
-    ValueMatrix a(n, m);
-    std::uniform_int_distribution<int> few(0, 2);
-    std::uniform_int_distribution<int> wide(-50, 50);
-    std::uniform_int_distribution<int> percent(0, 99);
-    for (int r = 1; r <= n; ++r)
-        for (int c = 1; c <= m; ++c) {
-            long double v = 0;
-            switch (kind) {
-            case 0: v = few(rng); break;
-            case 1: v = wide(rng) / 4.0L; break;
-            case 2: v = percent(rng) < 30 ? NoLinkValue : few(rng) - 1; break;
-            default: v = percent(rng) < 5 ? NoLinkValue : wide(rng) * 1e-3L - 1e9L; break;
-            }
-            a.Set(r, c, v);
-        }
-    return a;
+    return test_support::Generate(rng, n, m, kKinds[kind]);
 }
 
 TEST(FindOptimalStrategy, AgreesWithTheStraightforwardEvaluation)
 {
     std::mt19937 rng(20261215);
-    int compared = 0;
+    int tied = 0;
     int fellBack = 0;
     for (int round = 0; round < 600; ++round) {
         const int n = 1 + static_cast<int>(rng() % 9);
@@ -239,9 +222,10 @@ TEST(FindOptimalStrategy, AgreesWithTheStraightforwardEvaluation)
         if (report.enumerated) ++fellBack;
         const StrategyValues values(list, a);
         for (std::uint64_t s = 1; s <= list.Count(); ++s) ASSERT_EQ(values.At(s), expected.values[s - 1]);
-        ++compared;
+        // Another strategy reaches the optimum too: the lowest number decided.
+        if (std::count(expected.values.begin(), expected.values.end(), expected.V) > 1) ++tied;
     }
-    EXPECT_EQ(compared, 600);
+    EXPECT_GT(tied, 200); // ties to the lowest number are common among the rounds
     EXPECT_GT(fellBack, 200); // the rest needed no search node at all
 }
 

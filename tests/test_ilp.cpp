@@ -12,6 +12,8 @@
 #include "variable_table.h"
 
 #include "error_of.h"
+#include "random_tables.h"
+#include "worked_example.h"
 
 #include <gtest/gtest.h>
 
@@ -29,53 +31,17 @@ namespace {
 using gms::ValueMatrix;
 using namespace gms::ilp;
 
-enum class Kind { FewValues, NoLinks, NegativeFractional, ExactFractions, Extreme };
+using Kind = gms::test_support::TableKind;
+using gms::test_support::KindName;
 
-const char* KindName(Kind kind)
-{
-    switch (kind) {
-    case Kind::FewValues: return "few values";
-    case Kind::NoLinks: return "with \"-\"";
-    case Kind::NegativeFractional: return "negative and fractional";
-    case Kind::ExactFractions: return "negative binary fractions";
-    case Kind::Extreme: return "extreme magnitudes";
-    }
-    return "";
-}
-
-// A generated table: many ties (few values), "-" cells among small numbers,
-// negative and fractional numbers (0.1 is no double: solved on ranks), binary
-// fractions (solved on the values themselves), or huge and tiny magnitudes.
+// A generated table of a kind from a seed: many ties (few values), "-" cells
+// among small numbers, negative and fractional numbers (0.1 is no double:
+// solved on ranks), binary fractions (solved on the values themselves), or
+// huge and tiny magnitudes.
 ValueMatrix Generate(int rows, int columns, Kind kind, unsigned seed)
 {
     std::mt19937 rng(seed);
-    ValueMatrix a(rows, columns);
-    for (int i = 1; i <= rows; ++i)
-        for (int j = 1; j <= columns; ++j) {
-            const unsigned draw = rng() % 7;
-            long double value = 0;
-            switch (kind) {
-            case Kind::FewValues: value = draw % 3; break;
-            case Kind::NoLinks: value = draw < 3 ? gms::NoLinkValue : static_cast<long double>(rng() % 20); break;
-            case Kind::NegativeFractional: {
-                static const long double choices[] = {-2.5L, -0.1L, 0.0L, 0.1L, 0.3L, 1.25L, -1e-3L};
-                value = choices[draw];
-                break;
-            }
-            case Kind::ExactFractions: {
-                static const long double choices[] = {-2.5L, -0.75L, 0.0L, 0.5L, 1.25L, 3.0L, -1.0L};
-                value = choices[draw];
-                break;
-            }
-            case Kind::Extreme: {
-                static const long double choices[] = {1e300L, -1e300L, 1e-300L, 1e4000L, 3.0L, -1e-4000L, 7e18L};
-                value = choices[draw];
-                break;
-            }
-            }
-            a.Set(i, j, value);
-        }
-    return a;
+    return gms::test_support::Generate(rng, rows, columns, kind);
 }
 
 struct Shape {
@@ -117,12 +83,8 @@ TEST(IlpSolve, GlpkOptimumEqualsTheProgramsOnEveryShapeAndK)
 TEST(IlpSolve, LowestNumberedOptimumIsTheProgramsStrategy)
 {
     // The worked example at k = 3 has four optimal strategies (2, 3, 7, 8).
-    gms::TVariableTable table;
-    gms::TModelState state;
-    gms::RandomState random;
-    gms::FormTable(table, state, "5", "5");
-    gms::FillTable(table, random);
-    const ValueMatrix example = gms::ReadValues(table, state, ",");
+    const gms::test_support::WorkedExample worked;
+    const ValueMatrix example = gms::ReadValues(worked.table, worked.state, ",");
     for (int k = 1; k <= 5; ++k) {
         const gms::TExampleResult exact = gms::FindOptimalStrategy(example, gms::TStrategyList(5, k));
         EXPECT_EQ(LowestNumberedOptimum(TIlpModel(example, k), exact.Optimum.Result), std::optional(exact.Optimum.Columns)) << "k=" << k;

@@ -8,7 +8,9 @@
 #include "solution_analysis.h"
 #include "solution_texts.h"
 #include "strategy_input.h"
+#include "random_tables.h"
 #include "reference_evaluation.h"
+#include "worked_example.h"
 
 #include "error_of.h"
 
@@ -23,42 +25,20 @@ using namespace gms;
 
 namespace {
 
-// The worked example after the first automatic fill of a 5 x 5 table, computed with k columns.
-struct Example {
-    TVariableTable table;
-    TModelState state;
-    RandomState random;
+// The worked example (the first automatic fill of a side x side table), computed with k columns.
+struct Example : test_support::WorkedExample {
     TExampleResult result;
 
-    Example(int side, int k)
-    {
-        const std::string text = std::to_string(side);
-        FormTable(table, state, text, text);
-        FillTable(table, random);
-        (void)BuildStrategies(state, text, text, k);
-        result = EvaluateExample(table, state, ",");
-    }
+    Example(int side, int k) : WorkedExample(side, k), result(EvaluateExample(table, state, ",")) {}
 };
 
-// Small tables with few distinct values, duplicates, "-" cells and fractions.
+// Small tables with few distinct values, duplicates, "-" cells and fractions; kinds 0..3.
+constexpr test_support::TableKind kKinds[] = {
+    test_support::TableKind::FourValues, test_support::TableKind::FourValuesWithNoLinks,
+    test_support::TableKind::Eighths, test_support::TableKind::MostlyNoLinks};
 ValueMatrix Generate(std::mt19937& rng, int n, int m, int kind)
 {
-    ValueMatrix a(n, m);
-    std::uniform_int_distribution<int> few(0, 3);
-    std::uniform_int_distribution<int> percent(0, 99);
-    std::uniform_int_distribution<int> wide(-20, 20);
-    for (int r = 1; r <= n; ++r)
-        for (int c = 1; c <= m; ++c) {
-            long double v = 0;
-            switch (kind) {
-            case 0: v = few(rng); break;
-            case 1: v = percent(rng) < 40 ? NoLinkValue : few(rng); break;
-            case 2: v = wide(rng) / 8.0L; break;
-            default: v = percent(rng) < 90 ? NoLinkValue : 1; break;
-            }
-            a.Set(r, c, v);
-        }
-    return a;
+    return test_support::Generate(rng, n, m, kKinds[kind]);
 }
 
 // Strategies with a value at most the threshold, from every strategy's value.
