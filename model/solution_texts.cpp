@@ -208,7 +208,10 @@ SolutionView AnalyseSolution(const TExampleResult& solution, std::uint64_t liste
     SolutionView view;
     view.Text = SolutionText(solution, decimalSeparator);
     // As the list marks it: no line when the list has none for the optimum.
-    if (solution.Optimum.Number > listedLines) view.Text += "\n" + OutOfListText(solution.Optimum.Number, listedLines);
+    if (solution.Optimum.Number > listedLines) {
+        view.Text += '\n';
+        view.Text += OutOfListText(solution.Optimum.Number, listedLines);
+    }
     if (solution.Ties.Count > 1 || !solution.Ties.Exact) view.Ties = TiesListText(solution);
     return view;
 }

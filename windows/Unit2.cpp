@@ -316,7 +316,7 @@ void Tmodel::FinishSearch()
     if (!result) return;
     ShowSolution(std::move(*result));
     MarkResult(*solution_);
-    InspectStrategy(solution_->Optimum.Number);
+    ShowInspected(solution_->Optimum); // the optimum as the computation found it
     if (wasSearching) ui_->Button2->setFocus(Qt::OtherFocusReason);
 }
 
@@ -398,21 +398,25 @@ void Tmodel::MarkSolutionStale(const std::string& note)
 void Tmodel::InspectStrategy(const gms::StrategyNumber& number)
 {
     if (!solution_) return;
-    StringGrid* grid = ui_->StringGrid1;
     try {
-        const gms::EvaluatedStrategy inspected = gms::InspectStrategy(state_, number);
-        panel_->ShowInspection(gms::CompareWithOptimum(inspected, *solution_, decimalSeparator_));
-        inspected_ = number;
-        PictureStrategy(inspected);
-        // The optimum's own columns carry the red outline already; an
-        // outdated solution marks nothing in the table.
-        if (number == solution_->Optimum.Number || !solutionCurrent_) grid->ClearSecondOutline();
-        else grid->SetSecondOutline(inspected.Columns, static_cast<int>(inspected.RowValues.size()));
+        ShowInspected(gms::InspectStrategy(state_, number));
     } catch (const gms::ModelError& error) {
         // Nothing to inspect on (the strategies were built again): the panel says why.
         panel_->ShowInspectionText(error.what());
-        grid->ClearSecondOutline();
+        ui_->StringGrid1->ClearSecondOutline();
     }
+}
+
+void Tmodel::ShowInspected(const gms::EvaluatedStrategy& inspected)
+{
+    StringGrid* grid = ui_->StringGrid1;
+    panel_->ShowInspection(gms::CompareWithOptimum(inspected, *solution_, decimalSeparator_));
+    inspected_ = inspected.Number;
+    PictureStrategy(inspected);
+    // The optimum's own columns carry the red outline already; an
+    // outdated solution marks nothing in the table.
+    if (inspected.Number == solution_->Optimum.Number || !solutionCurrent_) grid->ClearSecondOutline();
+    else grid->SetSecondOutline(inspected.Columns, static_cast<int>(inspected.RowValues.size()));
 }
 
 void Tmodel::ShowAnswerMap()

@@ -94,6 +94,8 @@ private:
     void MarkSolutionStale(const std::string& note);
     // A strategy of the latest computation beside the optimum, its columns outlined.
     void InspectStrategy(const gms::StrategyNumber& number);
+    // A strategy on the solution's numbers shown beside the optimum.
+    void ShowInspected(const gms::EvaluatedStrategy& inspected);
     void InspectListLine(const QModelIndex& line);
     void InspectFieldText(const QString& text);
     // Scrolls the grid to the result cell and the optimal columns.
