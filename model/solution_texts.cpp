@@ -177,15 +177,15 @@ std::string InspectionText(const EvaluatedStrategy& inspected, const TExampleRes
     return text;
 }
 
-std::vector<TRowComparison> CompareRows(const EvaluatedStrategy& inspected, const EvaluatedStrategy& optimum,
+std::vector<RowComparison> CompareRows(const EvaluatedStrategy& inspected, const EvaluatedStrategy& optimum,
                                         std::string_view decimalSeparator, const TTableNames& names)
 {
-    std::vector<TRowComparison> rows;
+    std::vector<RowComparison> rows;
     const std::size_t n = std::min(inspected.RowValues.size(), optimum.RowValues.size());
     rows.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         const int row = static_cast<int>(i + 1);
-        TRowComparison comparison{names.Row(row), FormatNumber(inspected.RowValues[i], decimalSeparator),
+        RowComparison comparison{names.Row(row), FormatNumber(inspected.RowValues[i], decimalSeparator),
                                   FormatNumber(optimum.RowValues[i], decimalSeparator),
                                   std::binary_search(inspected.DecidingRows.begin(), inspected.DecidingRows.end(), row),
                                   std::binary_search(optimum.DecidingRows.begin(), optimum.DecidingRows.end(), row)};

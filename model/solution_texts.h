@@ -48,14 +48,14 @@ inline constexpr std::size_t TiesShownInText = 5;
 
 // One row of the comparison of an inspected strategy's row values with the
 // optimum's; a value that decides its strategy's result carries the mark.
-struct TRowComparison {
+struct RowComparison {
     std::string Row;             // "X3", or the row's own name
     std::string Inspected;       // the inspected strategy's row value, "9 ◄" when it decides
     std::string Optimum;         // the optimal strategy's row value
     bool DecidesInspected = false;
     bool DecidesOptimum = false;
 };
-[[nodiscard]] std::vector<TRowComparison> CompareRows(const EvaluatedStrategy& inspected,
+[[nodiscard]] std::vector<RowComparison> CompareRows(const EvaluatedStrategy& inspected,
                                                       const EvaluatedStrategy& optimum,
                                                       std::string_view decimalSeparator,
                                                       const TTableNames& names = TTableNames());
@@ -82,7 +82,7 @@ struct SolutionView {
 struct InspectionView {
     std::string Text;
     std::vector<std::string> Header;
-    std::vector<TRowComparison> Rows;
+    std::vector<RowComparison> Rows;
     std::string Note;
 };
 [[nodiscard]] InspectionView CompareWithOptimum(const EvaluatedStrategy& inspected, const TExampleResult& solution,

@@ -44,6 +44,13 @@ ValueMatrix Generate(int rows, int columns, Kind kind, unsigned seed)
     return gms::test_support::Generate(rng, rows, columns, kind);
 }
 
+// The numbers of the worked example.
+gms::ValueMatrix WorkedExample()
+{
+    const gms::test_support::WorkedExample worked;
+    return gms::ReadValues(worked.table, worked.state, ",");
+}
+
 struct Shape {
     int rows;
     int columns;
@@ -83,8 +90,7 @@ TEST(IlpSolve, GlpkOptimumEqualsTheProgramsOnEveryShapeAndK)
 TEST(IlpSolve, LowestNumberedOptimumIsTheProgramsStrategy)
 {
     // The worked example at k = 3 has four optimal strategies (2, 3, 7, 8).
-    const gms::test_support::WorkedExample worked;
-    const ValueMatrix example = gms::ReadValues(worked.table, worked.state, ",");
+    const ValueMatrix example = WorkedExample();
     for (int k = 1; k <= 5; ++k) {
         const gms::TExampleResult exact = gms::FindOptimalStrategy(example, gms::TStrategyList(5, k));
         EXPECT_EQ(LowestNumberedOptimum(TIlpModel(example, k), exact.Optimum.Result), std::optional(exact.Optimum.Columns)) << "k=" << k;
@@ -118,16 +124,6 @@ TEST(IlpModel, ScaleIsTheValuesOnlyWhereTheSolverResolvesThemExactly)
         for (std::size_t j = 0; j < c.values.size(); ++j) a.Set(1, static_cast<int>(j) + 1, c.values[j]);
         EXPECT_EQ(TIlpModel(a, 1).Scale(), c.scale) << gms::FormatNumber(c.values.back(), ".");
     }
-}
-
-gms::ValueMatrix WorkedExample()
-{
-    gms::TVariableTable table;
-    gms::TModelState state;
-    gms::RandomState random;
-    gms::FormTable(table, state, "5", "5");
-    gms::FillTable(table, random);
-    return gms::ReadValues(table, state, ",");
 }
 
 TEST(IlpModel, TextOfTheWorkedExampleShowsTheTablesNumbers)

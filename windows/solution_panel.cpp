@@ -64,7 +64,7 @@ void SolutionPanel::ShowSolution(const gms::SolutionView& solution)
 
 void SolutionPanel::ShowInspection(const gms::InspectionView& inspection)
 {
-    const std::vector<gms::TRowComparison>& rows = inspection.Rows;
+    const std::vector<gms::RowComparison>& rows = inspection.Rows;
     ui_->InspectionText->setText(ToQString(inspection.Text));
     QTableWidget* table = ui_->RowValuesTable;
     table->clearContents();
@@ -73,7 +73,7 @@ void SolutionPanel::ShowInspection(const gms::InspectionView& inspection)
     for (const std::string& title : inspection.Header) titles << ToQString(title);
     table->setHorizontalHeaderLabels(titles);
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        const gms::TRowComparison& row = rows[static_cast<std::size_t>(r)];
+        const gms::RowComparison& row = rows[static_cast<std::size_t>(r)];
         table->setItem(r, 0, RowValueItem(row.Row, false));
         table->setItem(r, 1, RowValueItem(row.Inspected, row.DecidesInspected));
         table->setItem(r, 2, RowValueItem(row.Optimum, row.DecidesOptimum));
