@@ -314,6 +314,35 @@ TEST(IlpCase, ReadsTheTableAsTheComputationAndExplainsMissingStrategies)
     EXPECT_EQ(narrow.Numbers.Columns(), 3);
 }
 
+TEST(IlpCase, RefusesWhatTheComputationRefusesInItsWords)
+{
+    // Strategies built for (x, y, k), then the table formed as (form x, form y).
+    struct Case {
+        const char* name;
+        const char* x;
+        const char* y;
+        int k;
+        const char* formX;
+        const char* formY;
+    };
+    const Case cases[] = {
+        {"no strategies", nullptr, nullptr, 0, "5", "5"},
+        {"k above M", "5", "5", 6, "5", "5"},
+        {"strategies wider than the table", "5", "5", 2, "5", "4"},
+        {"strategies beyond every table", "5", "1001", 2, "5", "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gms::TVariableTable table;
+        gms::TModelState state;
+        if (c.x) (void)gms::BuildStrategies(state, c.x, c.y, c.k);
+        gms::FormTable(table, state, c.formX, c.formY);
+        const std::string computation = ErrorOf([&] { (void)gms::PrepareExample(table, state, ","); });
+        ASSERT_FALSE(computation.empty());
+        EXPECT_EQ(ErrorOf([&] { (void)PrepareIlpCase(table, state, ","); }), computation);
+    }
+}
+
 // ---------------------------------------------------------------- the texts beside the program's optimum
 
 TEST(IlpReport, ResultTextSaysHowTheSolverEnded)
