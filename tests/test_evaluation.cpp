@@ -12,6 +12,7 @@
 #include "solution_analysis.h"
 #include "solution_texts.h"
 #include "table_files.h"
+#include "unfit_tables.h"
 #include "worked_example.h"
 
 #include "error_of.h"
@@ -125,21 +126,7 @@ TEST(EvaluateExample, TheTrueGreatestRowValueDecidesBelowTheOldFloor)
 
 TEST(EvaluateExample, RefusesWhatItCannotComputeAndChangesNothing)
 {
-    struct Case {
-        const char* name;
-        const char* x;
-        const char* y;
-        int k;
-        const char* formX;
-        const char* formY;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"no strategies", nullptr, nullptr, 0, "5", "5", "Стратегии ещё не рассчитаны"},
-        {"k above M", "5", "5", 6, "5", "5", "Нет ни одной стратегии"},
-        {"strategies wider than the table", "5", "5", 2, "5", "4", "рассчитайте стратегии заново"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : test_support::kUnfitTables) {
         SCOPED_TRACE(c.name);
         TVariableTable table;
         TModelState state;
@@ -149,7 +136,7 @@ TEST(EvaluateExample, RefusesWhatItCannotComputeAndChangesNothing)
         FillTable(table, random);
         const int columns = table.ColumnCount();
         const std::string message = ErrorOf([&] { (void)EvaluateExample(table, state, ","); });
-        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
         EXPECT_EQ(table.ColumnCount(), columns);
         EXPECT_TRUE(state.Values.Empty());
     }

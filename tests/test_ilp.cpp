@@ -13,6 +13,7 @@
 
 #include "error_of.h"
 #include "random_tables.h"
+#include "unfit_tables.h"
 #include "worked_example.h"
 
 #include <gtest/gtest.h>
@@ -316,22 +317,7 @@ TEST(IlpCase, ReadsTheTableAsTheComputationAndExplainsMissingStrategies)
 
 TEST(IlpCase, RefusesWhatTheComputationRefusesInItsWords)
 {
-    // Strategies built for (x, y, k), then the table formed as (form x, form y).
-    struct Case {
-        const char* name;
-        const char* x;
-        const char* y;
-        int k;
-        const char* formX;
-        const char* formY;
-    };
-    const Case cases[] = {
-        {"no strategies", nullptr, nullptr, 0, "5", "5"},
-        {"k above M", "5", "5", 6, "5", "5"},
-        {"strategies wider than the table", "5", "5", 2, "5", "4"},
-        {"strategies beyond every table", "5", "1001", 2, "5", "5"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : gms::test_support::kUnfitTables) {
         SCOPED_TRACE(c.name);
         gms::TVariableTable table;
         gms::TModelState state;
