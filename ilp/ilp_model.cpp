@@ -1,7 +1,9 @@
 #include "ilp_model.h"
 
+#include "computable.h"
 #include "model_error.h"
 #include "number_text.h"
+#include "russian_plural.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,20 +94,8 @@ long double TIlpModel::TableValueOf(double objective) const
 
 TIlpCase ReadIlpCase(const TVariableTable& table, const TModelState& state, std::string_view decimalSeparator)
 {
+    RequireComputable(state);
     const TStrategyList& strategies = state.Strategies;
-    if (strategies.Empty()) {
-        if (strategies.K() > strategies.M())
-            throw ModelError("Число стратегий k = " + std::to_string(strategies.K()) + " больше числа столбцов M = "
-                             + std::to_string(strategies.M()) + ": ни одной стратегии нет, модель не строится");
-        throw ModelError("Стратегии ещё не рассчитаны: сначала нажмите \"Расчитать Стратегии\" (шаг 3)");
-    }
-    if (state.N < 1 || state.N > MaxTableSide || state.M < 1 || state.M > MaxTableSide)
-        throw ModelError("Модель строится для таблиц от 1 x 1 до " + std::to_string(MaxTableSide) + " x "
-                         + std::to_string(MaxTableSide));
-    if (strategies.M() > state.M)
-        throw ModelError("Стратегии рассчитаны для " + std::to_string(strategies.M())
-                         + " столбцов, а в таблице их " + std::to_string(state.M)
-                         + ": рассчитайте стратегии заново (шаг 3)");
     const ValueMatrix all = ReadValues(table, state, decimalSeparator);
     TIlpCase out;
     out.K = strategies.K();
@@ -126,9 +116,13 @@ bool IsOptimumOf(const TExampleResult& latest, const TIlpCase& c, const TModelSt
     for (int i = 1; i <= c.Numbers.Rows(); ++i)
         for (int j = 1; j <= c.Numbers.Columns(); ++j)
             if (read.At(i, j) != c.Numbers.At(i, j)) return false;
-    if (static_cast<int>(latest.Columns.size()) != c.K || latest.B < 1 || latest.B > state.Strategies.Count())
+    const EvaluatedStrategy& optimum = latest.Optimum;
+    if (latest.Strategies.M() != state.Strategies.M() || latest.Strategies.K() != state.Strategies.K()
+        || static_cast<int>(optimum.Columns.size()) != c.K || optimum.Number < 1
+        || optimum.Number > state.Strategies.Count())
         return false;
-    return state.Strategies.Strategy(latest.B) == latest.Columns && GuaranteedResult(c.Numbers, latest.Columns) == latest.V;
+    return state.Strategies.Strategy(optimum.Number) == optimum.Columns
+        && EvaluateStrategy(c.Numbers, optimum.Number, optimum.Columns).Result == optimum.Result;
 }
 
 TIlpCase PrepareIlpCase(const TVariableTable& table, const TModelState& state, std::string_view decimalSeparator)
@@ -180,10 +174,7 @@ std::string Sum(int count, TTextDetail detail, Term term)
 
 std::string Count(int count, const char* one, const char* few, const char* many)
 {
-    const int lastTwo = count % 100;
-    const int last = count % 10;
-    const char* word = (lastTwo >= 11 && lastTwo <= 14) ? many : last == 1 ? one : (last >= 2 && last <= 4) ? few : many;
-    return std::to_string(count) + " " + word;
+    return std::to_string(count) + " " + CountWord(static_cast<std::uint64_t>(count), one, few, many);
 }
 
 } // namespace

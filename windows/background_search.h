@@ -1,12 +1,12 @@
-// The program's exact search on a thread of its own: the optimal strategy
-// and (for "Расчитать пример") its ties, from numbers a window has read,
-// while the window stays responsive. The window shows its progress and may
-// cancel it; a cancelled search leaves nothing behind.
+// The program's exact search on a thread of its own, from numbers a window
+// has read, while the window stays responsive: "Расчитать пример"'s optimum
+// with its ties (SolveExample), or the optimum alone for the ILP window. The
+// window shows its progress and may cancel it; a cancelled search leaves
+// nothing behind.
 #pragma once
 
 #include "evaluation.h"
 #include "search_control.h"
-#include "solution_analysis.h"
 
 #include <QObject>
 
@@ -36,9 +36,8 @@ public:
 
     // Once ended: cancelled, failed (the error rethrown by TakeResult) or done.
     [[nodiscard]] bool Cancelled() const;
-    // The optimum; rethrows the search's error.
+    // The optimum (with its ties for Extent::OptimumAndTies); rethrows the search's error.
     [[nodiscard]] gms::TExampleResult TakeResult();
-    [[nodiscard]] gms::TTies TakeTies(); // none counted for Extent::OptimumOnly
     [[nodiscard]] gms::ValueMatrix TakeNumbers();
 
 signals:
@@ -54,7 +53,6 @@ private:
         mutable std::mutex mutex;
         gms::SearchProgress progress;
         std::optional<gms::TExampleResult> result;
-        gms::TTies ties;
         std::exception_ptr error;
         bool cancelled = false;
     };

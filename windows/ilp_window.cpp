@@ -4,10 +4,12 @@
 
 #include "background_search.h"
 #include "dialog_folder.h"
+#include "dialog_seam.h"
 #include "error_box.h"
 #include "ilp_report.h"
 #include "number_text.h"
-#include "solution_analysis.h"
+#include "qt_text.h"
+#include "solution_texts.h"
 #include "window_placement.h"
 
 #include <QDir>
@@ -18,16 +20,14 @@
 
 namespace {
 
-IlpWindow::SaveDialog& CurrentSaveDialog()
+DialogSeam<IlpWindow::SaveDialog>& CurrentSaveDialog()
 {
-    static IlpWindow::SaveDialog dialog = [](QWidget* parent, const QString& caption, const QString& suggested,
+    static DialogSeam<IlpWindow::SaveDialog> dialog([](QWidget* parent, const QString& caption, const QString& suggested,
                                              const QString& filter) {
         return QFileDialog::getSaveFileName(parent, caption, QDir(DialogFolder()).filePath(suggested), filter);
-    };
+    });
     return dialog;
 }
-
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 // A tool window of the program, as a non-modal dialog is: the window manager
 // keeps it above the main window (it is transient for it) and iconifies it
@@ -44,7 +44,7 @@ constexpr int LowestSearchLimitMs = 10000;
 
 } // namespace
 
-void IlpWindow::SetSaveDialog(SaveDialog dialog) { CurrentSaveDialog() = std::move(dialog); }
+void IlpWindow::SetSaveDialog(SaveDialog dialog) { CurrentSaveDialog().Replace(std::move(dialog)); }
 
 IlpWindow* IlpWindow::Open(QWidget* parent, const gms::TVariableTable& table, const gms::TModelState& state,
                            const std::string& decimalSeparator, const gms::TExampleResult* latest)
@@ -108,7 +108,7 @@ void IlpWindow::Prepare(std::optional<Pending> rebuilt, const gms::TModelState& 
 void IlpWindow::ShowPreparationProgress()
 {
     if (!preparation_) return;
-    ui_->IlpProgress->setText(Text(gms::SearchProgressText(preparation_->Progress(), separator_)));
+    ui_->IlpProgress->setText(ToQString(gms::SearchProgressText(preparation_->Progress(), separator_)));
 }
 
 void IlpWindow::FinishPreparation()
@@ -127,7 +127,7 @@ void IlpWindow::FinishPreparation()
     } else if (opened_) {
         // The model shown stays, and so does what it was built from.
         UpdateControls();
-        ui_->IlpProgress->setText(Text(gms::ilp::RebuildStoppedText()));
+        ui_->IlpProgress->setText(ToQString(gms::ilp::RebuildStoppedText()));
     } else if (isVisible()) {
         close(); // not opened: as if the button had not been pressed
     }
@@ -153,15 +153,15 @@ void IlpWindow::Install(std::optional<Pending> rebuilt, gms::TExampleResult opti
 void IlpWindow::ShowHead()
 {
     ui_->IlpCaseText->setText(
-        Text("Таблица " + std::to_string(model_.N()) + " × " + std::to_string(model_.M()) + ", k = "
-             + std::to_string(model_.K()) + ". "
-             + (opened_ ? gms::ilp::ExactText(exact_, separator_) : gms::ilp::ExactSoughtText())));
+        ToQString("Таблица " + std::to_string(model_.N()) + " × " + std::to_string(model_.M()) + ", k = "
+                  + std::to_string(model_.K()) + ". "
+                  + (opened_ ? gms::ilp::ExactText(exact_, separator_) : gms::ilp::ExactSoughtText())));
 }
 
 void IlpWindow::ShowModel()
 {
     const gms::ilp::TTextDetail detail = gms::ilp::DetailFor(model_);
-    ui_->IlpModelText->setPlainText(Text(gms::ilp::ModelText(model_, separator_, detail)));
+    ui_->IlpModelText->setPlainText(ToQString(gms::ilp::ModelText(model_, separator_, detail)));
     ui_->IlpProgress->setText(QStringLiteral("Нажмите «Решить (GLPK)», чтобы решить модель."));
     ui_->IlpResult->clear();
 }
@@ -249,7 +249,7 @@ void IlpWindow::CancelClick()
 void IlpWindow::ShowProgress(const gms::ilp::TIlpProgress& progress)
 {
     if (!worker_ || cancel_) return;
-    ui_->IlpProgress->setText(Text(gms::ilp::ProgressText(progress, separator_)));
+    ui_->IlpProgress->setText(ToQString(gms::ilp::ProgressText(progress, separator_)));
 }
 
 void IlpWindow::ShowLowestSearch(int column)
@@ -269,10 +269,10 @@ void IlpWindow::Finish()
     worker_ = nullptr;
     UpdateControls();
     const auto& solution = outcome_.solution;
-    ui_->IlpProgress->setText(Text(solution.Status == gms::ilp::TIlpStatus::Optimal
+    ui_->IlpProgress->setText(ToQString(solution.Status == gms::ilp::TIlpStatus::Optimal
                                        ? "Решено: узлов " + std::to_string(solution.Nodes) + "."
                                        : std::string("Решение остановлено.")));
-    ui_->IlpResult->setText(Text(gms::ilp::ResultText(solution, exact_, outcome_.lowest, separator_)));
+    ui_->IlpResult->setText(ToQString(gms::ilp::ResultText(solution, exact_, outcome_.lowest, separator_)));
     emit SolveFinished();
 }
 

@@ -119,11 +119,8 @@ int main(int argc, char* argv[])
 
     // The integer program of the worked example at k = 3 (a tie), solved.
     {
-        gms::TVariableTable table;
-        gms::TModelState example;
-        gms::testing::FormWorkedExample(table, example);
-        (void)gms::BuildStrategies(example, "5", "5", 3);
-        IlpWindow* ilp = IlpWindow::Open(nullptr, table, example, ",");
+        const gms::test_support::WorkedExample example(5, 3);
+        IlpWindow* ilp = IlpWindow::Open(nullptr, example.table, example.state, ",");
         Save(ilp, folder, QStringLiteral("ilp_model"));
         QEventLoop solved;
         QObject::connect(ilp, &IlpWindow::SolveFinished, &solved, &QEventLoop::quit);

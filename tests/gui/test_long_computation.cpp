@@ -196,11 +196,8 @@ private slots:
     // A rebuild onto such a table, cancelled, keeps the model shown.
     void aCancelledIlpRebuildKeepsTheModel()
     {
-        gms::TVariableTable small;
-        gms::TModelState smallState;
-        gms::testing::FormWorkedExample(small, smallState);
-        (void)gms::BuildStrategies(smallState, "5", "5", 2);
-        QPointer<IlpWindow> ilp = IlpWindow::Open(nullptr, small, smallState, ",");
+        const gms::test_support::WorkedExample small(5, 2);
+        QPointer<IlpWindow> ilp = IlpWindow::Open(nullptr, small.table, small.state, ",");
         QVERIFY(ilp);
         QVERIFY(!Preparing(ilp));
         const QString head = Text(ilp, "IlpCaseText");
