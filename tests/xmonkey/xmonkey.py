@@ -546,8 +546,13 @@ class Monkey:
         self.log("read back: list lines %s, outlined columns %s" % (sorted(marked), outlined))
         if tuple(outlined) != expected:
             raise Failure("the outlined columns %s are not the optimal strategy %s" % (outlined, expected))
-        if marked != {b - 1}:
-            raise Failure("the marked list line %s is not line %d" % (sorted(marked), b - 1))
+        # "Расчитать Стратегии" shows the list from its top; the computation then
+        # scrolls it just far enough to show line B - 1, which stands at the
+        # bottom of the view when it lies beyond the first page of lines.
+        shown = CONTROLS["ListBox1"][1][1] // LIST_LINE
+        if marked != {min(b - 1, shown - 1)}:
+            raise Failure("the marked list line %s (counted from the top of the view) is not line %d"
+                          % (sorted(marked), b - 1))
         self.counts["worked examples"] += 1
 
     # ------------------------------------------------ the run
