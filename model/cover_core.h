@@ -31,6 +31,7 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <algorithm>
 #include <span>
 #include <utility>
@@ -60,31 +61,35 @@ struct BitSet {
         }
         return s;
     }
-    void Set(int i) { w[static_cast<std::size_t>(i >> 6)] |= std::uint64_t{1} << (i & 63); }
-    void Reset(int i) { w[static_cast<std::size_t>(i >> 6)] &= ~(std::uint64_t{1} << (i & 63)); }
-    [[nodiscard]] bool Has(int i) const { return (w[static_cast<std::size_t>(i >> 6)] >> (i & 63)) & 1u; }
-    [[nodiscard]] bool Any() const
+    // The operations are inlined even into the search's large nodes, where
+    // the compiler would otherwise stop inlining and call them.
+    [[gnu::always_inline]] void Set(int i) { w[static_cast<std::size_t>(i >> 6)] |= std::uint64_t{1} << (i & 63); }
+    // Adds i when `on`, without a branch.
+    [[gnu::always_inline]] void SetIf(int i, bool on) { w[static_cast<std::size_t>(i >> 6)] |= std::uint64_t{on} << (i & 63); }
+    [[gnu::always_inline]] void Reset(int i) { w[static_cast<std::size_t>(i >> 6)] &= ~(std::uint64_t{1} << (i & 63)); }
+    [[nodiscard, gnu::always_inline]] bool Has(int i) const { return (w[static_cast<std::size_t>(i >> 6)] >> (i & 63)) & 1u; }
+    [[nodiscard, gnu::always_inline]] bool Any() const
     {
         std::uint64_t any = 0;
         for (auto x : w) any |= x;
         return any != 0;
     }
-    [[nodiscard]] bool None() const { return !Any(); }
-    [[nodiscard]] int Count() const
+    [[nodiscard, gnu::always_inline]] bool None() const { return !Any(); }
+    [[nodiscard, gnu::always_inline]] int Count() const
     {
         int n = 0;
         for (auto x : w) n += std::popcount(x);
         return n;
     }
     // The least member; the set must not be empty.
-    [[nodiscard]] int Lowest() const
+    [[nodiscard, gnu::always_inline]] int Lowest() const
     {
         for (int i = 0; i < W - 1; ++i)
             if (w[static_cast<std::size_t>(i)] != 0) return 64 * i + std::countr_zero(w[static_cast<std::size_t>(i)]);
         return 64 * (W - 1) + std::countr_zero(w[static_cast<std::size_t>(W - 1)]);
     }
     // Removes the least member and returns it; the set must not be empty.
-    int PopLowest()
+    [[gnu::always_inline]] int PopLowest()
     {
         for (int i = 0; i < W - 1; ++i) {
             std::uint64_t& x = w[static_cast<std::size_t>(i)];
@@ -99,31 +104,31 @@ struct BitSet {
         x &= x - 1;
         return 64 * (W - 1) + bit;
     }
-    [[nodiscard]] bool SubsetOf(const BitSet& other) const
+    [[nodiscard, gnu::always_inline]] bool SubsetOf(const BitSet& other) const
     {
         std::uint64_t outside = 0;
         for (int i = 0; i < W; ++i) outside |= w[static_cast<std::size_t>(i)] & ~other.w[static_cast<std::size_t>(i)];
         return outside == 0;
     }
-    [[nodiscard]] BitSet Without(const BitSet& other) const
+    [[nodiscard, gnu::always_inline]] BitSet Without(const BitSet& other) const
     {
         BitSet s;
         for (int i = 0; i < W; ++i) s.w[static_cast<std::size_t>(i)] = w[static_cast<std::size_t>(i)] & ~other.w[static_cast<std::size_t>(i)];
         return s;
     }
-    BitSet& operator&=(const BitSet& other)
+    [[gnu::always_inline]] BitSet& operator&=(const BitSet& other)
     {
         for (int i = 0; i < W; ++i) w[static_cast<std::size_t>(i)] &= other.w[static_cast<std::size_t>(i)];
         return *this;
     }
-    BitSet& operator|=(const BitSet& other)
+    [[gnu::always_inline]] BitSet& operator|=(const BitSet& other)
     {
         for (int i = 0; i < W; ++i) w[static_cast<std::size_t>(i)] |= other.w[static_cast<std::size_t>(i)];
         return *this;
     }
-    [[nodiscard]] friend BitSet operator&(BitSet a, const BitSet& b) { return a &= b; }
-    [[nodiscard]] friend BitSet operator|(BitSet a, const BitSet& b) { return a |= b; }
-    [[nodiscard]] friend bool operator==(const BitSet&, const BitSet&) = default;
+    [[nodiscard, gnu::always_inline]] friend BitSet operator&(BitSet a, const BitSet& b) { return a &= b; }
+    [[nodiscard, gnu::always_inline]] friend BitSet operator|(BitSet a, const BitSet& b) { return a |= b; }
+    [[nodiscard, gnu::always_inline]] friend bool operator==(const BitSet&, const BitSet&) = default;
     [[nodiscard]] std::uint64_t Hash() const
     {
         std::uint64_t h = 0;
@@ -271,14 +276,20 @@ private:
     struct Frame; // scratch of one full node
 
     [[nodiscard]] bool CanCoverShort(Set rows, int j, Set allowed);
-    [[nodiscard]] bool Refute(const Set& rows, const Set& columns, int j); // remembers the state; false
-    [[nodiscard]] bool CountNode();                                        // false once the budget is spent
-    [[nodiscard]] Frame& FrameFor(int j);
-    [[nodiscard]] Set KeepUndominated(const Set& rows, const Set& allowed, Frame& frame) const;
-    [[nodiscard]] bool BoundsAllow(const Set& rows, int j, const Set& kept, Frame& frame) const;
-    [[nodiscard]] int OrderChildren(const Set& branchColumns, Frame& frame) const;
-    [[nodiscard]] Set FewestCandidates(const Set& open, const Set& columns) const;
-    [[nodiscard]] int OneColumn(const Set& open, Set columns) const;
+    // The node's steps, inlined into each version of CanCover and
+    // CanCoverShort (cover_core.cpp), so that each version counts bits its
+    // own way and a node pays no calls but those to its children.
+    [[nodiscard, gnu::always_inline]] inline bool FullNode(Set rows, int j, Set allowed);
+    [[nodiscard, gnu::always_inline]] inline bool ShortNode(Set rows, int j, Set allowed);
+    [[nodiscard, gnu::always_inline]] inline bool TwoColumns(const Set& rows, Set allowed);
+    [[nodiscard, gnu::always_inline]] inline bool Refute(const Set& rows, const Set& columns, int j); // remembers the state; false
+    [[nodiscard, gnu::always_inline]] inline bool CountNode(); // false once the budget is spent
+    [[nodiscard, gnu::always_inline]] inline Frame& FrameFor(int j);
+    [[nodiscard, gnu::always_inline]] inline Set KeepUndominated(const Set& rows, const Set& allowed, Frame& frame) const;
+    [[nodiscard, gnu::always_inline]] inline bool BoundsAllow(const Set& rows, int j, const Set& kept, Frame& frame) const;
+    [[nodiscard, gnu::always_inline]] inline int OrderChildren(const Set& branchColumns, Frame& frame) const;
+    [[nodiscard, gnu::always_inline]] inline Set FewestCandidates(const Set& open, const Set& columns) const;
+    [[nodiscard, gnu::always_inline]] inline int OneColumn(const Set& open, Set columns) const;
 
     std::uint64_t budget_;
     const std::atomic<bool>* stop_ = nullptr;
@@ -293,16 +304,23 @@ private:
     std::vector<Set> cover_;      // rows each column covers
     std::vector<Set> rowColumns_; // columns covering each row
     std::vector<int> mostRows_;   // mostRows_[j]: the rows the j largest columns cover together at most
-    std::vector<std::int64_t> scarcity_; // a row's weight for q candidates
-    std::vector<Frame> frames_;   // frames_[j] for nodes with j columns to choose
+    std::vector<std::unique_ptr<Frame>> frames_; // frames_[j] for nodes with j columns to choose
     std::vector<int> witness_;
 };
 
-extern template class CoverCore<1>;
-extern template class CoverCore<2>;
-extern template class CoverCore<4>;
-extern template class CoverCore<8>;
-extern template class CoverCore<16>;
+// The nodes of each width are specialised (cover_core.cpp builds them twice).
+#define GMS_DECLARE_NODES_OF_WIDTH(W)                                                                          \
+    template <>                                                                                                \
+    bool CoverCore<W>::CanCover(Set rows, int j, Set allowed);                                                 \
+    template <>                                                                                                \
+    bool CoverCore<W>::CanCoverShort(Set rows, int j, Set allowed);                                            \
+    extern template class CoverCore<W>;
+GMS_DECLARE_NODES_OF_WIDTH(1)
+GMS_DECLARE_NODES_OF_WIDTH(2)
+GMS_DECLARE_NODES_OF_WIDTH(4)
+GMS_DECLARE_NODES_OF_WIDTH(8)
+GMS_DECLARE_NODES_OF_WIDTH(16)
+#undef GMS_DECLARE_NODES_OF_WIDTH
 
 // The least width in words holding `count` items (1, 2, 4, 8 or 16); 0 when
 // more than 1024.

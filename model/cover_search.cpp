@@ -97,13 +97,14 @@ std::vector<int> CanonicalRowPlaces(const ValueRanks& ranks)
 {
     std::vector<int> rows(static_cast<std::size_t>(ranks.rows));
     for (int r = 0; r < ranks.rows; ++r) rows[static_cast<std::size_t>(r)] = r;
-    std::stable_sort(rows.begin(), rows.end(), [&ranks](int a, int b) {
+    // Equal rows keep their order (the sort's own buffer is not needed for that).
+    std::sort(rows.begin(), rows.end(), [&ranks](int a, int b) {
         for (int c = 1; c <= ranks.columns; ++c) {
             const std::uint32_t x = ranks.Column(c)[a];
             const std::uint32_t y = ranks.Column(c)[b];
             if (x != y) return x < y;
         }
-        return false;
+        return a < b;
     });
     std::vector<int> places(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) places[static_cast<std::size_t>(rows[i])] = static_cast<int>(i);
@@ -124,10 +125,12 @@ void CoverSearch::SetThreshold(int threshold)
     if (threshold == threshold_) return;
     threshold_ = threshold;
     std::array<Set, Set::Capacity> covers{};
+    const auto limit = static_cast<std::uint32_t>(threshold);
     for (int c = 1; c <= ranks_.columns; ++c) {
         const std::uint32_t* column = ranks_.Column(c);
-        for (int r = 0; r < ranks_.rows; ++r)
-            if (static_cast<int>(column[r]) <= threshold) covers[static_cast<std::size_t>(c - 1)].Set(rowPlaces_[static_cast<std::size_t>(r)]);
+        Set cover;
+        for (int r = 0; r < ranks_.rows; ++r) cover.SetIf(rowPlaces_[static_cast<std::size_t>(r)], column[r] <= limit);
+        covers[static_cast<std::size_t>(c - 1)] = cover;
     }
     core_.SetCovers(std::span<const Set>(covers.data(), static_cast<std::size_t>(ranks_.columns)), ranks_.rows, threshold);
 }
