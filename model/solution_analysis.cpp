@@ -559,6 +559,10 @@ TSolutionAnalysis AnalyseSolution(const TModelState& state, const StrategyNumber
 
 std::string SearchProgressText(const SearchProgress& progress, std::string_view decimalSeparator)
 {
+    if (progress.CountingTies)
+        return "Идёт расчёт: результат " + FormatNumber(progress.Low, decimalSeparator)
+             + " найден, считаются стратегии с тем же результатом; проверено вариантов: "
+             + std::to_string(progress.Nodes) + ".";
     if (progress.Low == progress.High)
         return "Идёт расчёт: результат " + FormatNumber(progress.Low, decimalSeparator)
              + " найден, ищется стратегия с наименьшим номером; проверено вариантов: " + std::to_string(progress.Nodes)

@@ -8,6 +8,7 @@
 #include "model_state.h"
 #include "number_text.h"
 #include "reference_evaluation.h"
+#include "solution_analysis.h"
 #include "table_files.h"
 
 #include "error_of.h"
@@ -438,14 +439,30 @@ TEST(FindOptimalStrategy, CancelledLargeSearchThrowsAndReportsProgress)
     const ValueMatrix a = Generate(rng, 120, 120, 1);
     const TStrategyList list(120, 4);
     SearchControl control;
-    int reports = 0;
-    control.OnProgress = [&](const SearchProgress& progress) {
-        ++reports;
-        EXPECT_LE(progress.Low, progress.High);
-    };
+    std::vector<SearchProgress> reports;
+    control.OnProgress = [&](const SearchProgress& progress) { reports.push_back(progress); };
     const auto optimum = FindOptimalStrategy(a, list, DefaultNodeBudget, nullptr, &control);
-    EXPECT_GT(reports, 0);
+    EXPECT_FALSE(reports.empty());
     EXPECT_EQ(optimum.V, GuaranteedResult(a, optimum.Columns));
+    // Every report brackets the optimum; none claims to count ties.
+    for (const SearchProgress& progress : reports) {
+        EXPECT_LE(progress.Low, optimum.V);
+        EXPECT_GE(progress.High, optimum.V);
+        EXPECT_FALSE(progress.CountingTies);
+    }
+    // The tie count that follows reports the result it counts at.
+    reports.clear();
+    (void)FindTies(a, list, optimum.V, TieListLimit, TieNodeBudget, &control);
+    ASSERT_FALSE(reports.empty());
+    for (const SearchProgress& progress : reports) {
+        EXPECT_TRUE(progress.CountingTies);
+        EXPECT_EQ(progress.Low, optimum.V);
+        EXPECT_EQ(progress.High, optimum.V);
+    }
+    EXPECT_EQ(SearchProgressText(reports.back(), ","),
+              "Идёт расчёт: результат " + FormatNumber(optimum.V, ",")
+                  + " найден, считаются стратегии с тем же результатом; проверено вариантов: "
+                  + std::to_string(reports.back().Nodes) + ".");
     control.Cancel = true;
     EXPECT_THROW((void)FindOptimalStrategy(a, list, DefaultNodeBudget, nullptr, &control), SearchCancelled);
 }
