@@ -4,18 +4,6 @@
 #include <functional>
 #include <memory>
 
-// The search counts bits everywhere: where the compiler can, it builds a
-// second version of each width's nodes for processors with the population
-// count instruction and picks one when the program loads; the build itself
-// stays for the baseline processor. The compiler makes the versions only of
-// functions that are not templates: the nodes of each width are explicit
-// specialisations (GMS_NODES_OF_WIDTH below) around the node templates.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define GMS_WITH_POPCOUNT_INSTRUCTION __attribute__((target_clones("popcnt", "default")))
-#else
-#define GMS_WITH_POPCOUNT_INSTRUCTION
-#endif
-
 namespace gms {
 
 // A row's weight in the order of the children: 2^40 / q^3 for a row that q
@@ -135,6 +123,39 @@ inline typename CoverCore<W>::Frame& CoverCore<W>::FrameFor(int j)
     return *frame;
 }
 
+// The columns covering some of the rows.
+template <int W>
+inline typename CoverCore<W>::Set CoverCore<W>::Useful(const Set& rows) const
+{
+    Set useful{};
+    for (Set r = rows; r.Any();) useful |= rowColumns_[static_cast<std::size_t>(r.PopLowest())];
+    return useful;
+}
+
+// frame.gain for the columns: the open rows each covers.
+template <int W>
+inline void CoverCore<W>::FillGains(const Set& rows, const Set& columns, Frame& frame) const
+{
+    for (Set a = columns; a.Any();) {
+        const int c = a.PopLowest();
+        frame.gain[static_cast<std::size_t>(c)] = cover_[static_cast<std::size_t>(c)] & rows;
+    }
+}
+
+// frame.candidates and frame.count of the open rows among the kept columns;
+// false when a row has none.
+template <int W>
+inline bool CoverCore<W>::FillCandidates(const Set& rows, const Set& kept, Frame& frame) const
+{
+    for (Set r = rows; r.Any();) {
+        const auto row = static_cast<std::size_t>(r.PopLowest());
+        frame.candidates[row] = rowColumns_[row] & kept;
+        frame.count[row] = frame.candidates[row].Count();
+        if (frame.count[row] == 0) return false;
+    }
+    return true;
+}
+
 // Drops dominated columns: c goes when another allowed column's open rows
 // include c's (the lower number kept among equals). The columns whose open
 // rows include c's are those covering each of c's rows: their intersection,
@@ -143,10 +164,7 @@ template <int W>
 inline typename CoverCore<W>::Set
 CoverCore<W>::KeepUndominated(const Set& rows, const Set& allowed, Frame& frame) const
 {
-    for (Set a = allowed; a.Any();) {
-        const int c = a.PopLowest();
-        frame.gain[static_cast<std::size_t>(c)] = cover_[static_cast<std::size_t>(c)] & rows;
-    }
+    FillGains(rows, allowed, frame);
     Set kept = allowed;
     for (Set a = allowed; a.Any();) {
         const int c = a.PopLowest();
@@ -240,19 +258,11 @@ inline bool CoverCore<W>::FullNode(Set rows, int j, Set allowed)
     // below: a cover using a column left out can use the column that made
     // it redundant instead. It is remembered that way, the stronger entry.
     const Set given = allowed;
-    Set useful{};
-    for (Set r = rows; r.Any();) useful |= rowColumns_[static_cast<std::size_t>(r.PopLowest())];
-    allowed &= useful;
+    allowed &= Useful(rows);
 
     Frame& frame = FrameFor(j);
     const Set kept = KeepUndominated(rows, allowed, frame);
-
-    for (Set r = rows; r.Any();) {
-        const auto row = static_cast<std::size_t>(r.PopLowest());
-        frame.candidates[row] = rowColumns_[row] & kept;
-        frame.count[row] = frame.candidates[row].Count();
-        if (frame.count[row] == 0) return Refute(rows, given, j);
-    }
+    if (!FillCandidates(rows, kept, frame)) return Refute(rows, given, j);
 
     if (memo_.Refuted(rows, kept, level_, j, generation_)) return false;
 
@@ -274,6 +284,17 @@ inline bool CoverCore<W>::FullNode(Set rows, int j, Set allowed)
     return Refute(rows, given, j);
 }
 
+// BranchColumns: a full node's bounds on every useful column.
+template <int W>
+inline typename CoverCore<W>::Set CoverCore<W>::BranchStep(const Set& rows, int j, const Set& columns)
+{
+    Frame& frame = FrameFor(j);
+    const Set kept = columns & Useful(rows);
+    FillGains(rows, kept, frame);
+    if (!FillCandidates(rows, kept, frame) || !BoundsAllow(rows, j, kept, frame)) return Set{};
+    return frame.candidates[static_cast<std::size_t>(frame.byCount[0])];
+}
+
 // The candidates of the open row with the fewest among `columns`.
 template <int W>
 inline typename CoverCore<W>::Set CoverCore<W>::FewestCandidates(const Set& open,
@@ -293,15 +314,6 @@ inline typename CoverCore<W>::Set CoverCore<W>::FewestCandidates(const Set& open
     return branch;
 }
 
-// The lowest column covering every open row plus one (0 for none): the
-// columns covering each row in turn, which usually leave none after a few rows.
-template <int W>
-inline int CoverCore<W>::OneColumn(const Set& open, Set columns) const
-{
-    for (Set r = open; r.Any() && columns.Any();) columns &= rowColumns_[static_cast<std::size_t>(r.PopLowest())];
-    return columns.Any() ? columns.Lowest() + 1 : 0;
-}
-
 // CanCover the short way, for 1..ShortWayUpTo columns: one column of the
 // row with the fewest candidates, then the same for the rows left; the last
 // two columns by TwoColumns. A later sibling does not try again a column an
@@ -313,9 +325,9 @@ inline bool CoverCore<W>::ShortNode(Set rows, int j, Set allowed)
     // No j columns cover more rows than the j largest columns.
     if (rows.Count() > mostRows_[static_cast<std::size_t>(j)]) return false;
     if (j == 1) {
-        const int column = OneColumn(rows, allowed);
-        if (column != 0) witness_.push_back(column - 1);
-        return column != 0;
+        const Set columns = ColumnsCoveringAll(rows, allowed);
+        if (columns.Any()) witness_.push_back(columns.Lowest());
+        return columns.Any();
     }
     if (j == 2) return TwoColumns(rows, allowed);
     const Set branch = FewestCandidates(rows, allowed);
@@ -352,11 +364,17 @@ inline bool CoverCore<W>::TwoColumns(const Set& rows, Set allowed)
         const int c = b.PopLowest();
         allowed.Reset(c);
         const Set rest = rows.Without(cover_[static_cast<std::size_t>(c)]);
-        int other = 0;
-        if (rest.None() || (rest.Count() <= mostRows_[1] && (other = OneColumn(rest, allowed)) != 0)) {
-            if (other != 0) witness_.push_back(other - 1);
+        if (rest.None()) {
             witness_.push_back(c);
             return true;
+        }
+        if (rest.Count() <= mostRows_[1]) {
+            const Set others = ColumnsCoveringAll(rest, allowed);
+            if (others.Any()) {
+                witness_.push_back(others.Lowest());
+                witness_.push_back(c);
+                return true;
+            }
         }
     }
     return false;
@@ -380,6 +398,12 @@ inline bool CoverCore<W>::Refute(const Set& rows, const Set& columns, int j)
     GMS_WITH_POPCOUNT_INSTRUCTION bool CoverCore<W>::CanCoverShort(Set rows, int j, Set allowed)               \
     {                                                                                                          \
         return ShortNode(rows, j, allowed);                                                                    \
+    }                                                                                                          \
+    template <>                                                                                                \
+    GMS_WITH_POPCOUNT_INSTRUCTION CoverCore<W>::Set CoverCore<W>::BranchColumns(const Set& rows, int j,         \
+                                                                                const Set& columns)            \
+    {                                                                                                          \
+        return BranchStep(rows, j, columns);                                                                   \
     }                                                                                                          \
     template class CoverCore<W>;
 

@@ -37,6 +37,19 @@
 #include <utility>
 #include <vector>
 
+// Bits are counted everywhere in the searches: where the compiler can, it
+// builds a second version of a search's recursive functions for processors
+// with the population count instruction and picks one when the program
+// loads; the build itself stays for the baseline processor. The compiler
+// makes such versions only of functions that are not templates (the nodes
+// of each width are explicit specialisations, see cover_core.cpp), and the
+// steps inlined into them count bits their version's way.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define GMS_WITH_POPCOUNT_INSTRUCTION __attribute__((target_clones("popcnt", "default")))
+#else
+#define GMS_WITH_POPCOUNT_INSTRUCTION
+#endif
+
 namespace gms {
 
 template <int W>
@@ -148,6 +161,12 @@ inline constexpr std::uint64_t NoNodeBudget = std::numeric_limits<std::uint64_t>
 // entries for one and two words, 2^13 for wider sets: at most about 9 MB),
 // one per thread and width, allocated at its first use; a search starts a
 // new generation instead of clearing it.
+//
+// Beside the refutations it keeps counts, for searches that count covers
+// (the tie count): how many j-subsets of a column set cover a row set, by
+// the exact state. That table has 2^17 entries (4 MB for one word),
+// allocated when a count is first stored; two entries a bucket, the newer
+// first, as for the refutations.
 template <int W>
 class CoverMemo {
 public:
@@ -163,6 +182,7 @@ public:
     {
         if (++generation_ == 0) {
             std::fill(entries_.begin(), entries_.end(), Entry{});
+            std::fill(counts_.begin(), counts_.end(), CountEntry{});
             generation_ = 1;
         }
         return generation_;
@@ -197,6 +217,33 @@ public:
         entries_[bucket] = entry;
     }
 
+    // The count stored for exactly this state, or none.
+    [[nodiscard]] const std::uint64_t* Count(const Set& rows, const Set& columns, int j, std::uint32_t generation) const
+    {
+        if (!enabled_ || counts_.empty()) return nullptr;
+        const std::size_t bucket = CountBucket(rows, columns, j);
+        for (std::size_t way = 0; way < kWays; ++way) {
+            const CountEntry& e = counts_[bucket + way];
+            if (e.generation == generation && e.j == j && e.rows == rows && e.columns == columns) return &e.count;
+        }
+        return nullptr;
+    }
+
+    void StoreCount(const Set& rows, const Set& columns, int j, std::uint64_t count, std::uint32_t generation)
+    {
+        if (!enabled_) return;
+        if (counts_.empty()) counts_.resize(std::size_t{1} << kCountBits);
+        const CountEntry entry{rows, columns, count, generation, j};
+        const std::size_t bucket = CountBucket(rows, columns, j);
+        CountEntry& newer = counts_[bucket];
+        if (newer.generation != generation || (newer.j == j && newer.rows == rows && newer.columns == columns)) {
+            newer = entry;
+            return;
+        }
+        counts_[bucket + 1] = newer;
+        newer = entry;
+    }
+
     // Off, it remembers nothing: the search then proves every refutation
     // anew (to check that remembering changes no answer).
     void Enable(bool enabled) { enabled_ = enabled; }
@@ -204,6 +251,7 @@ public:
 private:
     static constexpr std::size_t kWays = 2;
     static constexpr int kSlotBits = W <= 2 ? 15 : 13;
+    static constexpr int kCountBits = 17;
 
     struct Entry {
         Set rows{};
@@ -221,12 +269,26 @@ private:
         }
     };
 
+    struct CountEntry {
+        Set rows{};
+        Set columns{};
+        std::uint64_t count = 0;
+        std::uint32_t generation = 0;
+        int j = 0;
+    };
+
     static std::size_t Bucket(const Set& rows)
     {
         return static_cast<std::size_t>(rows.Hash() >> (64 - kSlotBits + 1)) * kWays;
     }
+    static std::size_t CountBucket(const Set& rows, const Set& columns, int j)
+    {
+        const std::uint64_t h = (rows.Hash() ^ (columns.Hash() + static_cast<std::uint64_t>(j))) * 0xC2B2AE3D27D4EB4Full;
+        return static_cast<std::size_t>(h >> (64 - kCountBits + 1)) * kWays;
+    }
 
     std::vector<Entry> entries_ = std::vector<Entry>(std::size_t{1} << kSlotBits);
+    std::vector<CountEntry> counts_;
     std::uint32_t generation_ = 0;
     bool enabled_ = true;
 };
@@ -264,6 +326,42 @@ public:
     // innermost first. A "no" after the budget ran out is void (Spent()).
     [[nodiscard]] bool CanCover(Set rows, int j, Set allowed);
 
+    // For searches of their own over the same covers that must keep every
+    // column (counting the covers rather than finding one, where dropping a
+    // dominated column would change the count): the candidates among
+    // `columns` of the open row with the fewest, none when the bounds show
+    // that no j of `columns` cover `rows` (not empty; j >= 1).
+    [[nodiscard]] Set BranchColumns(const Set& rows, int j, const Set& columns);
+    // The columns of `columns` that alone cover every row of `rows`: the
+    // columns covering each row in turn, which usually leave none after a few.
+    [[nodiscard, gnu::always_inline]] Set ColumnsCoveringAll(const Set& rows, Set columns) const
+    {
+        for (Set r = rows; r.Any() && columns.Any();) columns &= rowColumns_[static_cast<std::size_t>(r.PopLowest())];
+        return columns;
+    }
+    // The memo at these covers, for such searches: a known refutation of at
+    // most j columns of `columns` (CanCover's, or one remembered here), and
+    // the count of j-subsets of `columns` covering `rows` for exactly that state.
+    [[nodiscard]] bool KnownRefuted(const Set& rows, const Set& columns, int j) const
+    {
+        return memo_.Refuted(rows, columns, level_, j, generation_);
+    }
+    void RememberRefuted(const Set& rows, const Set& columns, int j) { memo_.Store(rows, columns, level_, j, generation_); }
+    [[nodiscard]] const std::uint64_t* KnownCount(const Set& rows, const Set& columns, int j) const
+    {
+        return memo_.Count(rows, columns, j, generation_);
+    }
+    void RememberCount(const Set& rows, const Set& columns, int j, std::uint64_t count)
+    {
+        memo_.StoreCount(rows, columns, j, count, generation_);
+    }
+    // A budget of `nodes` more nodes from now on; the answers after it count again.
+    void RenewBudget(std::uint64_t nodes) noexcept
+    {
+        budget_ = nodes >= NoNodeBudget - nodes_ ? NoNodeBudget : nodes_ + nodes;
+        spent_ = false;
+    }
+
     [[nodiscard]] std::vector<int>& Witness() noexcept { return witness_; }
     [[nodiscard]] const Set& Cover(int column) const { return cover_[static_cast<std::size_t>(column)]; }
     [[nodiscard]] const Set& ColumnsOfRow(int row) const { return rowColumns_[static_cast<std::size_t>(row)]; }
@@ -280,16 +378,19 @@ private:
     // CanCoverShort (cover_core.cpp), so that each version counts bits its
     // own way and a node pays no calls but those to its children.
     [[nodiscard, gnu::always_inline]] inline bool FullNode(Set rows, int j, Set allowed);
+    [[nodiscard, gnu::always_inline]] inline Set BranchStep(const Set& rows, int j, const Set& columns);
     [[nodiscard, gnu::always_inline]] inline bool ShortNode(Set rows, int j, Set allowed);
     [[nodiscard, gnu::always_inline]] inline bool TwoColumns(const Set& rows, Set allowed);
     [[nodiscard, gnu::always_inline]] inline bool Refute(const Set& rows, const Set& columns, int j); // remembers the state; false
     [[nodiscard, gnu::always_inline]] inline bool CountNode(); // false once the budget is spent
     [[nodiscard, gnu::always_inline]] inline Frame& FrameFor(int j);
+    [[nodiscard, gnu::always_inline]] inline Set Useful(const Set& rows) const;
+    [[gnu::always_inline]] inline void FillGains(const Set& rows, const Set& columns, Frame& frame) const;
+    [[nodiscard, gnu::always_inline]] inline bool FillCandidates(const Set& rows, const Set& kept, Frame& frame) const;
     [[nodiscard, gnu::always_inline]] inline Set KeepUndominated(const Set& rows, const Set& allowed, Frame& frame) const;
     [[nodiscard, gnu::always_inline]] inline bool BoundsAllow(const Set& rows, int j, const Set& kept, Frame& frame) const;
     [[nodiscard, gnu::always_inline]] inline int OrderChildren(const Set& branchColumns, Frame& frame) const;
     [[nodiscard, gnu::always_inline]] inline Set FewestCandidates(const Set& open, const Set& columns) const;
-    [[nodiscard, gnu::always_inline]] inline int OneColumn(const Set& open, Set columns) const;
 
     std::uint64_t budget_;
     const std::atomic<bool>* stop_ = nullptr;
@@ -314,6 +415,8 @@ private:
     bool CoverCore<W>::CanCover(Set rows, int j, Set allowed);                                                 \
     template <>                                                                                                \
     bool CoverCore<W>::CanCoverShort(Set rows, int j, Set allowed);                                            \
+    template <>                                                                                                \
+    CoverCore<W>::Set CoverCore<W>::BranchColumns(const Set& rows, int j, const Set& columns);                 \
     extern template class CoverCore<W>;
 GMS_DECLARE_NODES_OF_WIDTH(1)
 GMS_DECLARE_NODES_OF_WIDTH(2)

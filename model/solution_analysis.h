@@ -7,6 +7,7 @@
 #include "search_control.h"
 #include "strategies.h"
 #include "table_names.h"
+#include "tie_search.h"
 #include "variable_table.h"
 
 #include <cstddef>
@@ -35,33 +36,6 @@ struct TStrategyInspection {
 // The same on the numbers kept by the latest computation; ModelError when
 // there is none (no computation since the strategies were built).
 [[nodiscard]] TStrategyInspection InspectStrategy(const TModelState& state, const StrategyNumber& number);
-
-// Strategies whose guaranteed result is at most a threshold: those that tie
-// with the optimum when the threshold is the optimal result.
-struct TTies {
-    long double Threshold = 0;
-    StrategyNumber Count = 0;            // exact when Exact, otherwise a lower bound
-    bool Exact = true;
-    std::vector<StrategyNumber> Listed;  // the first of them in number order, at most the list limit
-    bool ListComplete = true;            // Listed holds the first min(Count, limit) numbers
-};
-
-inline constexpr std::size_t TieListLimit = 100;
-// Search nodes allowed to the count, and again to the list, before giving up
-// (up to 64 rows and columns); covering questions allowed to the listing of
-// larger tables.
-inline constexpr std::uint64_t TieNodeBudget = 400000;
-inline constexpr std::uint64_t TieQuestionBudget = 400;
-
-// Counts the k-subsets of columns that cover every row at the threshold (a
-// row is covered by a column whose value there is at most the threshold) by
-// a memoised covering search, and lists the first of them in lexicographic,
-// that is number, order; S strategies are never visited one by one. Needs at
-// most 64 rows and 64 columns.
-// `control` can cancel the listing of a large table (SearchCancelled).
-[[nodiscard]] TTies FindTies(const ValueMatrix& numbers, const TStrategyList& strategies, long double threshold,
-                             std::size_t listLimit = TieListLimit, std::uint64_t nodeBudget = TieNodeBudget,
-                             SearchControl* control = nullptr);
 
 // The optimal strategy of the latest computation explained.
 struct TSolutionAnalysis {
