@@ -86,15 +86,17 @@ void CoverCore<W>::SetCovers(std::span<const Set> covers, int rows, int level)
             Transpose64(block);
             for (std::size_t i = 0; i < 64; ++i) rowColumns_[64 * rowWord + i].w[columnWord] = block[i];
         }
-    // mostRows_[1..columns] holds the cover sizes until they are summed up.
+    // The covers counted by their size, then the largest sizes summed up.
+    std::array<int, static_cast<std::size_t>(Capacity) + 1> bySize{};
     for (std::size_t c = 0; c < covers.size(); ++c) {
         cover_[c] = covers[c];
-        mostRows_[c + 1] = covers[c].Count();
+        ++bySize[static_cast<std::size_t>(covers[c].Count())];
     }
-    std::sort(mostRows_.begin() + 1, mostRows_.begin() + 1 + columns_, std::greater<>());
     mostRows_[0] = 0;
-    for (std::size_t j = 1; j < mostRows_.size(); ++j)
-        mostRows_[j] = mostRows_[j - 1] + (j <= covers.size() ? mostRows_[j] : 0);
+    std::size_t j = 1;
+    for (int size = Capacity; size >= 0; --size)
+        for (int n = bySize[static_cast<std::size_t>(size)]; n > 0; --n, ++j) mostRows_[j] = mostRows_[j - 1] + size;
+    for (; j < mostRows_.size(); ++j) mostRows_[j] = mostRows_[j - 1];
 }
 
 template <int W>

@@ -1,7 +1,9 @@
 // The covering core: can j columns of an allowed set cover a set of rows,
 // where each column covers a fixed set of rows? Every search of the program
 // that asks this (the threshold search, the first strategy's construction,
-// the large tables' row generation) runs on one core.
+// the large tables' row generation, the tie count) runs on one core; the tie
+// count also counts on its sets, bounds and memo (BranchColumns, the memo's
+// counts).
 //
 // Rows and columns are sets of fixed-width words: CoverCore<W> holds up to
 // 64·W rows and 64·W columns, the width chosen by the caller for the size at
@@ -22,8 +24,8 @@
 // rows, and the search visits at most the node budget (unbounded when the
 // budget is NoNodeBudget); it then answers "no" and Spent() tells the caller
 // that the answer is void. Memory: the covers (2·64W sets), one scratch
-// frame per column count still to choose, and a memo of fixed size per
-// thread and width.
+// frame per column count still to choose (2·64W sets and about 7·64W
+// numbers), and a memo of fixed size per thread and width.
 #pragma once
 
 #include <array>
