@@ -316,7 +316,7 @@ public:
     // (the threshold, when the covers come from one table). Covers that are
     // not so related must start a new generation first.
     void SetCovers(std::span<const Set> covers, int rows, int level);
-    // Forget every refutation remembered so far.
+    // Forget every refutation and count remembered so far.
     void NewGeneration();
     // A flag read every few thousand nodes: once set, the budget counts as spent.
     void StopWhen(const std::atomic<bool>* stop) noexcept { stop_ = stop; }
