@@ -72,26 +72,37 @@ void CoverCore<W>::SetCovers(std::span<const Set> covers, int rows, int level)
     columns_ = static_cast<int>(covers.size());
     rows_ = rows;
     level_ = level;
-    // The columns of each row: the covers transposed, 64 x 64 bits at a time.
+    // The covers counted by their size (for mostRows_ below).
+    std::array<int, static_cast<std::size_t>(Capacity) + 1> bySize{};
+    std::size_t cells = 0;
+    for (std::size_t c = 0; c < covers.size(); ++c) {
+        cover_[c] = covers[c];
+        const int size = covers[c].Count();
+        ++bySize[static_cast<std::size_t>(size)];
+        cells += static_cast<std::size_t>(size);
+    }
+    // The columns of each row: cell by cell where the covers are sparse,
+    // otherwise the covers transposed 64 x 64 bits at a time (about 2000
+    // operations a block, some eight a cell).
     std::fill(rowColumns_.begin(), rowColumns_.end(), Set{});
     const auto columnWords = static_cast<std::size_t>(columns_ + 63) / 64;
     const auto rowWords = static_cast<std::size_t>(rows + 63) / 64;
-    std::array<std::uint64_t, 64> block;
-    for (std::size_t columnWord = 0; columnWord < columnWords; ++columnWord)
-        for (std::size_t rowWord = 0; rowWord < rowWords; ++rowWord) {
-            for (std::size_t i = 0; i < 64; ++i) {
-                const std::size_t c = 64 * columnWord + i;
-                block[i] = c < covers.size() ? covers[c].w[rowWord] : 0;
+    if (8 * cells < 2000 * columnWords * rowWords) {
+        for (std::size_t c = 0; c < covers.size(); ++c)
+            for (Set r = covers[c]; r.Any();) rowColumns_[static_cast<std::size_t>(r.PopLowest())].Set(static_cast<int>(c));
+    } else {
+        std::array<std::uint64_t, 64> block;
+        for (std::size_t columnWord = 0; columnWord < columnWords; ++columnWord)
+            for (std::size_t rowWord = 0; rowWord < rowWords; ++rowWord) {
+                for (std::size_t i = 0; i < 64; ++i) {
+                    const std::size_t c = 64 * columnWord + i;
+                    block[i] = c < covers.size() ? covers[c].w[rowWord] : 0;
+                }
+                Transpose64(block);
+                for (std::size_t i = 0; i < 64; ++i) rowColumns_[64 * rowWord + i].w[columnWord] = block[i];
             }
-            Transpose64(block);
-            for (std::size_t i = 0; i < 64; ++i) rowColumns_[64 * rowWord + i].w[columnWord] = block[i];
-        }
-    // The covers counted by their size, then the largest sizes summed up.
-    std::array<int, static_cast<std::size_t>(Capacity) + 1> bySize{};
-    for (std::size_t c = 0; c < covers.size(); ++c) {
-        cover_[c] = covers[c];
-        ++bySize[static_cast<std::size_t>(covers[c].Count())];
     }
+    // The largest sizes summed up.
     mostRows_[0] = 0;
     std::size_t j = 1;
     for (int size = Capacity; size >= 0; --size)
