@@ -1,46 +1,15 @@
-// The strategies that tie with the optimum: counted and the first of them
-// listed in number order, without visiting the S strategies one by one.
+// The tie count of tables up to 64 x 64 (FindTies in solution_analysis.h):
+// how many strategies cover every row at a threshold, on the covering core.
 #pragma once
 
 #include "cover_core.h"
-#include "search_control.h"
 #include "strategies.h"
-#include "variable_table.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace gms {
-
-// Strategies whose guaranteed result is at most a threshold: those that tie
-// with the optimum when the threshold is the optimal result.
-struct TTies {
-    long double Threshold = 0;
-    StrategyNumber Count = 0;            // exact when Exact, otherwise a lower bound
-    bool Exact = true;
-    std::vector<StrategyNumber> Listed;  // the first of them in number order, at most the list limit
-    bool ListComplete = true;            // Listed holds the first min(Count, limit) numbers
-};
-
-inline constexpr std::size_t TieListLimit = 100;
-// Search nodes allowed to the count, and again to the list, before giving up
-// (up to 64 rows and columns); covering questions allowed to the listing of
-// larger tables.
-inline constexpr std::uint64_t TieNodeBudget = 400000;
-inline constexpr std::uint64_t TieQuestionBudget = 400;
-
-// Counts the k-subsets of columns that cover every row at the threshold (a
-// row is covered by a column whose value there is at most the threshold),
-// and lists the first of them in lexicographic, that is number, order. Up to
-// 64 rows and 64 columns by TieSearch; larger tables are listed by the
-// covering questions of large_search.h, whose count is exact only when the
-// listing ends within TieQuestionBudget questions.
-// `control` can cancel the listing of a large table (SearchCancelled).
-[[nodiscard]] TTies FindTies(const ValueMatrix& numbers, const TStrategyList& strategies, long double threshold,
-                             std::size_t listLimit = TieListLimit, std::uint64_t nodeBudget = TieNodeBudget,
-                             SearchControl* control = nullptr);
 
 // The count of the j-subsets of a column set that cover a row set, on the
 // covering core: its sets, its bounds, its memo, and its search wherever the

@@ -1,6 +1,7 @@
 #include "answer_map.h"
 
 #include "label_placement.h"
+#include "qt_text.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -137,7 +138,7 @@ void AnswerMap::Draw(QPainter& painter, const QRectF& area) const
     labels.reserve(order.size());
     names.reserve(order.size());
     for (const int index : order) {
-        names.push_back(QString::fromStdString(p.Points[static_cast<std::size_t>(index)].Name));
+        names.push_back(ToQString(p.Points[static_cast<std::size_t>(index)].Name));
         const QFontMetricsF& metrics = marked(index) ? boldMetrics : plainMetrics;
         const QPointF at = PlaceAt(index, area);
         labels.push_back({at.x(), at.y(), metrics.horizontalAdvance(names.back()) + 1, metrics.height()});
