@@ -2,47 +2,39 @@
 
 #include <algorithm>
 #include <functional>
-
-// The search counts bits everywhere: where the compiler can, it builds a
-// second version of the search for processors with the population count
-// instruction and picks one when the program loads; the build itself stays
-// for the baseline processor.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define GMS_WITH_POPCOUNT_INSTRUCTION __attribute__((target_clones("popcnt", "default")))
-#else
-#define GMS_WITH_POPCOUNT_INSTRUCTION
-#endif
-// The steps of a node are inlined into the node's versions, so that each
-// version counts bits its own way and the node pays no calls.
-#if defined(__GNUC__)
-#define GMS_NODE_STEP inline __attribute__((always_inline))
-#else
-#define GMS_NODE_STEP inline
-#endif
+#include <memory>
 
 namespace gms {
 
+// A row's weight in the order of the children: 2^40 / q^3 for a row that q
+// columns cover (q = 1..Capacity; 0 unused).
+template <int Capacity>
+constexpr auto kScarcity = [] {
+    std::array<std::int64_t, static_cast<std::size_t>(Capacity) + 1> weights{};
+    for (std::int64_t q = 1; q <= Capacity; ++q) weights[static_cast<std::size_t>(q)] = (std::int64_t{1} << 40) / (q * q * q);
+    return weights;
+}();
+
+// One block per frame, left uninitialised: each node writes what it reads.
 template <int W>
 struct CoverCore<W>::Frame {
-    std::vector<Set> gain;       // gain[c]: the open rows column c covers
-    std::vector<Set> candidates; // candidates[r]: the kept columns covering open row r
-    std::vector<int> count;      // count[r]: the number of candidates of open row r
-    std::vector<int> byCount;    // the open rows by their number of candidates
-    std::vector<int> start;      // counting sort's buckets
-    std::vector<int> byGain;     // kept columns by their gain
-    std::vector<std::pair<std::int64_t, int>> order; // (-weight, column) of the children
-    int rowCount = 0;
+    static constexpr std::size_t N = static_cast<std::size_t>(Capacity);
+    std::array<Set, N> gain;       // gain[c]: the open rows column c covers
+    std::array<Set, N> candidates; // candidates[r]: the kept columns covering open row r
+    std::array<int, N> count;      // count[r]: the number of candidates of open row r
+    std::array<int, N> byCount;    // the open rows by their number of candidates
+    std::array<int, N + 2> start;  // counting sort's buckets
+    std::array<int, N + 1> byGain; // kept columns by their gain
+    std::array<std::pair<std::int64_t, int>, N> order; // (-weight, column) of the children
+    int rowCount;
 };
 
 template <int W>
 CoverCore<W>::CoverCore(std::uint64_t nodeBudget)
     : budget_(nodeBudget), memo_(CoverMemo<W>::ForThisThread()), generation_(memo_.NewGeneration()),
       cover_(static_cast<std::size_t>(Capacity)), rowColumns_(static_cast<std::size_t>(Capacity)),
-      mostRows_(static_cast<std::size_t>(Capacity) + 1, 0), scarcity_(static_cast<std::size_t>(Capacity) + 1, 0)
+      mostRows_(static_cast<std::size_t>(Capacity) + 1, 0)
 {
-    // A row's weight in the order of the children: 2^40 / q^3 for a row that
-    // q columns cover.
-    for (std::int64_t q = 1; q <= Capacity; ++q) scarcity_[static_cast<std::size_t>(q)] = (std::int64_t{1} << 40) / (q * q * q);
     // The search itself allocates nothing once its frames exist: a witness
     // holds at most one column per row.
     witness_.reserve(static_cast<std::size_t>(Capacity));
@@ -57,24 +49,65 @@ void CoverCore<W>::NewGeneration()
     generation_ = memo_.NewGeneration();
 }
 
+namespace {
+
+// a[i] bit j becomes a[j] bit i: the off-diagonal halves of ever smaller
+// blocks swapped (32 x 32, then 16 x 16, .., 1 x 1).
+void Transpose64(std::array<std::uint64_t, 64>& a)
+{
+    std::uint64_t mask = 0x00000000FFFFFFFFull;
+    for (std::size_t half = 32; half != 0; half >>= 1, mask ^= mask << half)
+        for (std::size_t k = 0; k < 64; k = ((k | half) + 1) & ~half) {
+            const std::uint64_t t = ((a[k] >> half) ^ a[k | half]) & mask;
+            a[k] ^= t << half;
+            a[k | half] ^= t;
+        }
+}
+
+} // namespace
+
 template <int W>
 void CoverCore<W>::SetCovers(std::span<const Set> covers, int rows, int level)
 {
     columns_ = static_cast<int>(covers.size());
     rows_ = rows;
     level_ = level;
-    std::fill(rowColumns_.begin(), rowColumns_.end(), Set{});
-    std::vector<int> sizes(covers.size());
-    for (int c = 0; c < columns_; ++c) {
-        const Set& cover = covers[static_cast<std::size_t>(c)];
-        cover_[static_cast<std::size_t>(c)] = cover;
-        for (Set r = cover; r.Any();) rowColumns_[static_cast<std::size_t>(r.PopLowest())].Set(c);
-        sizes[static_cast<std::size_t>(c)] = cover.Count();
+    // The covers counted by their size (for mostRows_ below).
+    std::array<int, static_cast<std::size_t>(Capacity) + 1> bySize{};
+    std::size_t cells = 0;
+    for (std::size_t c = 0; c < covers.size(); ++c) {
+        cover_[c] = covers[c];
+        const int size = covers[c].Count();
+        ++bySize[static_cast<std::size_t>(size)];
+        cells += static_cast<std::size_t>(size);
     }
-    std::sort(sizes.begin(), sizes.end(), std::greater<>());
+    // The columns of each row: cell by cell where the covers are sparse,
+    // otherwise the covers transposed 64 x 64 bits at a time (about 2000
+    // operations a block, some eight a cell).
+    std::fill(rowColumns_.begin(), rowColumns_.end(), Set{});
+    const auto columnWords = static_cast<std::size_t>(columns_ + 63) / 64;
+    const auto rowWords = static_cast<std::size_t>(rows + 63) / 64;
+    if (8 * cells < 2000 * columnWords * rowWords) {
+        for (std::size_t c = 0; c < covers.size(); ++c)
+            for (Set r = covers[c]; r.Any();) rowColumns_[static_cast<std::size_t>(r.PopLowest())].Set(static_cast<int>(c));
+    } else {
+        std::array<std::uint64_t, 64> block;
+        for (std::size_t columnWord = 0; columnWord < columnWords; ++columnWord)
+            for (std::size_t rowWord = 0; rowWord < rowWords; ++rowWord) {
+                for (std::size_t i = 0; i < 64; ++i) {
+                    const std::size_t c = 64 * columnWord + i;
+                    block[i] = c < covers.size() ? covers[c].w[rowWord] : 0;
+                }
+                Transpose64(block);
+                for (std::size_t i = 0; i < 64; ++i) rowColumns_[64 * rowWord + i].w[columnWord] = block[i];
+            }
+    }
+    // The largest sizes summed up.
     mostRows_[0] = 0;
-    for (std::size_t j = 1; j < mostRows_.size(); ++j)
-        mostRows_[j] = mostRows_[j - 1] + (j <= sizes.size() ? sizes[j - 1] : 0);
+    std::size_t j = 1;
+    for (int size = Capacity; size >= 0; --size)
+        for (int n = bySize[static_cast<std::size_t>(size)]; n > 0; --n, ++j) mostRows_[j] = mostRows_[j - 1] + size;
+    for (; j < mostRows_.size(); ++j) mostRows_[j] = mostRows_[j - 1];
 }
 
 template <int W>
@@ -85,7 +118,7 @@ void CoverCore<W>::GuideBy(std::span<const int> columns)
 }
 
 template <int W>
-GMS_NODE_STEP bool CoverCore<W>::CountNode()
+inline bool CoverCore<W>::CountNode()
 {
     if (++nodes_ > budget_ || ((nodes_ & 4095) == 0 && stop_ && stop_->load(std::memory_order_relaxed)))
         spent_ = true; // every caller up the recursion gives up at once
@@ -93,23 +126,47 @@ GMS_NODE_STEP bool CoverCore<W>::CountNode()
 }
 
 // The frames vector grows only for a j above every j searched so far, that
-// is, never below a node holding a frame.
+// is, never below a node holding a frame (the frames themselves stay put).
 template <int W>
-GMS_NODE_STEP typename CoverCore<W>::Frame& CoverCore<W>::FrameFor(int j)
+inline typename CoverCore<W>::Frame& CoverCore<W>::FrameFor(int j)
 {
     if (static_cast<std::size_t>(j) >= frames_.size()) frames_.resize(static_cast<std::size_t>(j) + 1);
-    Frame& frame = frames_[static_cast<std::size_t>(j)];
-    if (frame.gain.empty()) {
-        const auto n = static_cast<std::size_t>(Capacity);
-        frame.gain.resize(n);
-        frame.candidates.resize(n);
-        frame.count.resize(n);
-        frame.byCount.resize(n);
-        frame.start.resize(n + 2);
-        frame.byGain.resize(n + 1);
-        frame.order.resize(n);
+    std::unique_ptr<Frame>& frame = frames_[static_cast<std::size_t>(j)];
+    if (!frame) frame = std::make_unique_for_overwrite<Frame>();
+    return *frame;
+}
+
+// The columns covering some of the rows.
+template <int W>
+inline typename CoverCore<W>::Set CoverCore<W>::Useful(const Set& rows) const
+{
+    Set useful{};
+    for (Set r = rows; r.Any();) useful |= rowColumns_[static_cast<std::size_t>(r.PopLowest())];
+    return useful;
+}
+
+// frame.gain for the columns: the open rows each covers.
+template <int W>
+inline void CoverCore<W>::FillGains(const Set& rows, const Set& columns, Frame& frame) const
+{
+    for (Set a = columns; a.Any();) {
+        const int c = a.PopLowest();
+        frame.gain[static_cast<std::size_t>(c)] = cover_[static_cast<std::size_t>(c)] & rows;
     }
-    return frame;
+}
+
+// frame.candidates and frame.count of the open rows among the kept columns;
+// false when a row has none.
+template <int W>
+inline bool CoverCore<W>::FillCandidates(const Set& rows, const Set& kept, Frame& frame) const
+{
+    for (Set r = rows; r.Any();) {
+        const auto row = static_cast<std::size_t>(r.PopLowest());
+        frame.candidates[row] = rowColumns_[row] & kept;
+        frame.count[row] = frame.candidates[row].Count();
+        if (frame.count[row] == 0) return false;
+    }
+    return true;
 }
 
 // Drops dominated columns: c goes when another allowed column's open rows
@@ -117,13 +174,10 @@ GMS_NODE_STEP typename CoverCore<W>::Frame& CoverCore<W>::FrameFor(int j)
 // rows include c's are those covering each of c's rows: their intersection,
 // which is usually empty after a few. Fills frame.gain for the allowed columns.
 template <int W>
-GMS_NODE_STEP typename CoverCore<W>::Set
+inline typename CoverCore<W>::Set
 CoverCore<W>::KeepUndominated(const Set& rows, const Set& allowed, Frame& frame) const
 {
-    for (Set a = allowed; a.Any();) {
-        const int c = a.PopLowest();
-        frame.gain[static_cast<std::size_t>(c)] = cover_[static_cast<std::size_t>(c)] & rows;
-    }
+    FillGains(rows, allowed, frame);
     Set kept = allowed;
     for (Set a = allowed; a.Any();) {
         const int c = a.PopLowest();
@@ -147,7 +201,7 @@ CoverCore<W>::KeepUndominated(const Set& rows, const Set& allowed, Frame& frame)
 // can cover two of need one column each (the rows with the fewest candidates
 // first). Sorts the open rows by their candidates into frame.byCount.
 template <int W>
-GMS_NODE_STEP bool CoverCore<W>::BoundsAllow(const Set& rows, int j, const Set& kept, Frame& frame) const
+inline bool CoverCore<W>::BoundsAllow(const Set& rows, int j, const Set& kept, Frame& frame) const
 {
     const int open = rows.Count();
     std::fill_n(frame.byGain.begin(), open + 1, 0);
@@ -190,14 +244,14 @@ GMS_NODE_STEP bool CoverCore<W>::BoundsAllow(const Set& rows, int j, const Set& 
 // cover, so that the scarce rows decide and a cover, where there is one, is
 // found early. Returns how many children frame.order holds.
 template <int W>
-GMS_NODE_STEP int CoverCore<W>::OrderChildren(const Set& branchColumns, Frame& frame) const
+inline int CoverCore<W>::OrderChildren(const Set& branchColumns, Frame& frame) const
 {
     int children = 0;
     for (Set a = branchColumns; a.Any();) {
         const int c = a.PopLowest();
         std::int64_t weight = 0;
         for (Set r = frame.gain[static_cast<std::size_t>(c)]; r.Any();)
-            weight += scarcity_[static_cast<std::size_t>(frame.count[static_cast<std::size_t>(r.PopLowest())])];
+            weight += kScarcity<Capacity>[static_cast<std::size_t>(frame.count[static_cast<std::size_t>(r.PopLowest())])];
         if (guide_.Has(c)) weight += std::int64_t{1} << 60; // above any sum of 1024 rows' 2^40
         frame.order[static_cast<std::size_t>(children++)] = {-weight, c};
     }
@@ -206,7 +260,7 @@ GMS_NODE_STEP int CoverCore<W>::OrderChildren(const Set& branchColumns, Frame& f
 }
 
 template <int W>
-GMS_WITH_POPCOUNT_INSTRUCTION bool CoverCore<W>::CanCover(Set rows, int j, Set allowed)
+inline bool CoverCore<W>::FullNode(Set rows, int j, Set allowed)
 {
     if (!CountNode()) return false;
     if (rows.None()) return true;
@@ -217,19 +271,11 @@ GMS_WITH_POPCOUNT_INSTRUCTION bool CoverCore<W>::CanCover(Set rows, int j, Set a
     // below: a cover using a column left out can use the column that made
     // it redundant instead. It is remembered that way, the stronger entry.
     const Set given = allowed;
-    Set useful{};
-    for (Set r = rows; r.Any();) useful |= rowColumns_[static_cast<std::size_t>(r.PopLowest())];
-    allowed &= useful;
+    allowed &= Useful(rows);
 
     Frame& frame = FrameFor(j);
     const Set kept = KeepUndominated(rows, allowed, frame);
-
-    for (Set r = rows; r.Any();) {
-        const auto row = static_cast<std::size_t>(r.PopLowest());
-        frame.candidates[row] = rowColumns_[row] & kept;
-        frame.count[row] = frame.candidates[row].Count();
-        if (frame.count[row] == 0) return Refute(rows, given, j);
-    }
+    if (!FillCandidates(rows, kept, frame)) return Refute(rows, given, j);
 
     if (memo_.Refuted(rows, kept, level_, j, generation_)) return false;
 
@@ -251,9 +297,20 @@ GMS_WITH_POPCOUNT_INSTRUCTION bool CoverCore<W>::CanCover(Set rows, int j, Set a
     return Refute(rows, given, j);
 }
 
+// BranchColumns: a full node's bounds on every useful column.
+template <int W>
+inline typename CoverCore<W>::Set CoverCore<W>::BranchStep(const Set& rows, int j, const Set& columns)
+{
+    Frame& frame = FrameFor(j);
+    const Set kept = columns & Useful(rows);
+    FillGains(rows, kept, frame);
+    if (!FillCandidates(rows, kept, frame) || !BoundsAllow(rows, j, kept, frame)) return Set{};
+    return frame.candidates[static_cast<std::size_t>(frame.byCount[0])];
+}
+
 // The candidates of the open row with the fewest among `columns`.
 template <int W>
-GMS_NODE_STEP typename CoverCore<W>::Set CoverCore<W>::FewestCandidates(const Set& open,
+inline typename CoverCore<W>::Set CoverCore<W>::FewestCandidates(const Set& open,
                                                                                          const Set& columns) const
 {
     Set branch{};
@@ -270,33 +327,23 @@ GMS_NODE_STEP typename CoverCore<W>::Set CoverCore<W>::FewestCandidates(const Se
     return branch;
 }
 
-// The lowest column covering every open row plus one (0 for none): the
-// columns covering each row in turn, which usually leave none after a few rows.
-template <int W>
-GMS_NODE_STEP int CoverCore<W>::OneColumn(const Set& open, Set columns) const
-{
-    for (Set r = open; r.Any() && columns.Any();) columns &= rowColumns_[static_cast<std::size_t>(r.PopLowest())];
-    return columns.Any() ? columns.Lowest() + 1 : 0;
-}
-
 // CanCover the short way, for 1..ShortWayUpTo columns: one column of the
-// row with the fewest candidates (of the lowest row when two columns are
-// left, where finding the fewest costs more than it saves), then the same
-// for the rows left; the last column must cover every row left. A later
-// sibling does not try again a column an earlier one tried. Each choice of
-// all but the last two columns counts as a node.
+// row with the fewest candidates, then the same for the rows left; the last
+// two columns by TwoColumns. A later sibling does not try again a column an
+// earlier one tried. Each choice of all but the last two columns counts as a
+// node.
 template <int W>
-GMS_WITH_POPCOUNT_INSTRUCTION bool CoverCore<W>::CanCoverShort(Set rows, int j, Set allowed)
+inline bool CoverCore<W>::ShortNode(Set rows, int j, Set allowed)
 {
     // No j columns cover more rows than the j largest columns.
     if (rows.Count() > mostRows_[static_cast<std::size_t>(j)]) return false;
     if (j == 1) {
-        const int column = OneColumn(rows, allowed);
-        if (column != 0) witness_.push_back(column - 1);
-        return column != 0;
+        const Set columns = ColumnsCoveringAll(rows, allowed);
+        if (columns.Any()) witness_.push_back(columns.Lowest());
+        return columns.Any();
     }
-    const Set branch = j == 2 ? rowColumns_[static_cast<std::size_t>(rows.Lowest())] & allowed
-                              : FewestCandidates(rows, allowed);
+    if (j == 2) return TwoColumns(rows, allowed);
+    const Set branch = FewestCandidates(rows, allowed);
     for (Set b = branch; b.Any();) {
         const int c = b.PopLowest();
         allowed.Reset(c);
@@ -304,13 +351,10 @@ GMS_WITH_POPCOUNT_INSTRUCTION bool CoverCore<W>::CanCoverShort(Set rows, int j, 
         bool covered = false;
         if (rest.None()) {
             covered = true;
-        } else if (j == 2) {
-            const int other = OneColumn(rest, allowed);
-            if (other != 0) witness_.push_back(other - 1);
-            covered = other != 0;
         } else if (rest.Count() <= mostRows_[static_cast<std::size_t>(j - 1)]) {
             if (!CountNode()) return false;
-            covered = CanCoverShort(rest, j - 1, allowed);
+            // The last two columns within this call: they are most of the nodes' work.
+            covered = j == 3 ? TwoColumns(rest, allowed) : CanCoverShort(rest, j - 1, allowed);
             if (spent_) return false;
         }
         if (covered) {
@@ -321,17 +365,65 @@ GMS_WITH_POPCOUNT_INSTRUCTION bool CoverCore<W>::CanCoverShort(Set rows, int j, 
     return false;
 }
 
+// Two columns of `allowed` covering `rows` (no more rows than the two
+// largest columns cover): one column of the lowest row (finding the row with
+// the fewest candidates costs more here than it saves), then one covering
+// every row left, where one column can hold them.
 template <int W>
-bool CoverCore<W>::Refute(const Set& rows, const Set& columns, int j)
+inline bool CoverCore<W>::TwoColumns(const Set& rows, Set allowed)
+{
+    const Set branch = rowColumns_[static_cast<std::size_t>(rows.Lowest())] & allowed;
+    for (Set b = branch; b.Any();) {
+        const int c = b.PopLowest();
+        allowed.Reset(c);
+        const Set rest = rows.Without(cover_[static_cast<std::size_t>(c)]);
+        if (rest.None()) {
+            witness_.push_back(c);
+            return true;
+        }
+        if (rest.Count() <= mostRows_[1]) {
+            const Set others = ColumnsCoveringAll(rest, allowed);
+            if (others.Any()) {
+                witness_.push_back(others.Lowest());
+                witness_.push_back(c);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+template <int W>
+inline bool CoverCore<W>::Refute(const Set& rows, const Set& columns, int j)
 {
     memo_.Store(rows, columns, level_, j, generation_);
     return false;
 }
 
-template class CoverCore<1>;
-template class CoverCore<2>;
-template class CoverCore<4>;
-template class CoverCore<8>;
-template class CoverCore<16>;
+// Each width's nodes, in both versions.
+#define GMS_NODES_OF_WIDTH(W)                                                                                  \
+    template <>                                                                                                \
+    GMS_WITH_POPCOUNT_INSTRUCTION bool CoverCore<W>::CanCover(Set rows, int j, Set allowed)                    \
+    {                                                                                                          \
+        return FullNode(rows, j, allowed);                                                                     \
+    }                                                                                                          \
+    template <>                                                                                                \
+    GMS_WITH_POPCOUNT_INSTRUCTION bool CoverCore<W>::CanCoverShort(Set rows, int j, Set allowed)               \
+    {                                                                                                          \
+        return ShortNode(rows, j, allowed);                                                                    \
+    }                                                                                                          \
+    template <>                                                                                                \
+    GMS_WITH_POPCOUNT_INSTRUCTION CoverCore<W>::Set CoverCore<W>::BranchColumns(const Set& rows, int j,         \
+                                                                                const Set& columns)            \
+    {                                                                                                          \
+        return BranchStep(rows, j, columns);                                                                   \
+    }                                                                                                          \
+    template class CoverCore<W>;
+
+GMS_NODES_OF_WIDTH(1)
+GMS_NODES_OF_WIDTH(2)
+GMS_NODES_OF_WIDTH(4)
+GMS_NODES_OF_WIDTH(8)
+GMS_NODES_OF_WIDTH(16)
 
 } // namespace gms

@@ -95,18 +95,32 @@ ValueRanks RankValues(const ValueMatrix& numbers, int columns)
 
 std::vector<int> CanonicalRowPlaces(const ValueRanks& ranks)
 {
-    std::vector<int> rows(static_cast<std::size_t>(ranks.rows));
-    for (int r = 0; r < ranks.rows; ++r) rows[static_cast<std::size_t>(r)] = r;
-    std::stable_sort(rows.begin(), rows.end(), [&ranks](int a, int b) {
-        for (int c = 1; c <= ranks.columns; ++c) {
-            const std::uint32_t x = ranks.Column(c)[a];
-            const std::uint32_t y = ranks.Column(c)[b];
+    // The first three columns' ranks packed into one key per row, the most
+    // significant first (three at most: building the keys costs more than
+    // the comparisons they save beyond); the later columns are compared only
+    // where the keys are equal, and equal rows keep their order.
+    const int bits = std::max(1, static_cast<int>(std::bit_width(ranks.distinct.size() - 1)));
+    const int packed = std::min({ranks.columns, 64 / bits, 3});
+    std::vector<std::pair<std::uint64_t, int>> keyed(static_cast<std::size_t>(ranks.rows));
+    for (int r = 0; r < ranks.rows; ++r) keyed[static_cast<std::size_t>(r)] = {0, r};
+    for (int c = 1; c <= packed; ++c) {
+        const std::uint32_t* column = ranks.Column(c);
+        for (int r = 0; r < ranks.rows; ++r) {
+            std::uint64_t& key = keyed[static_cast<std::size_t>(r)].first;
+            key = (key << bits) | column[r];
+        }
+    }
+    std::sort(keyed.begin(), keyed.end(), [&ranks, packed](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        for (int c = packed + 1; c <= ranks.columns; ++c) {
+            const std::uint32_t x = ranks.Column(c)[a.second];
+            const std::uint32_t y = ranks.Column(c)[b.second];
             if (x != y) return x < y;
         }
-        return false;
+        return a.second < b.second;
     });
-    std::vector<int> places(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) places[static_cast<std::size_t>(rows[i])] = static_cast<int>(i);
+    std::vector<int> places(keyed.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i) places[static_cast<std::size_t>(keyed[i].second)] = static_cast<int>(i);
     return places;
 }
 
@@ -124,10 +138,12 @@ void CoverSearch::SetThreshold(int threshold)
     if (threshold == threshold_) return;
     threshold_ = threshold;
     std::array<Set, Set::Capacity> covers{};
+    const auto limit = static_cast<std::uint32_t>(threshold);
     for (int c = 1; c <= ranks_.columns; ++c) {
         const std::uint32_t* column = ranks_.Column(c);
-        for (int r = 0; r < ranks_.rows; ++r)
-            if (static_cast<int>(column[r]) <= threshold) covers[static_cast<std::size_t>(c - 1)].Set(rowPlaces_[static_cast<std::size_t>(r)]);
+        Set cover;
+        for (int r = 0; r < ranks_.rows; ++r) cover.SetIf(rowPlaces_[static_cast<std::size_t>(r)], column[r] <= limit);
+        covers[static_cast<std::size_t>(c - 1)] = cover;
     }
     core_.SetCovers(std::span<const Set>(covers.data(), static_cast<std::size_t>(ranks_.columns)), ranks_.rows, threshold);
 }

@@ -30,10 +30,12 @@ inline constexpr std::uint64_t TieNodeBudget = 400000;
 inline constexpr std::uint64_t TieQuestionBudget = 400;
 
 // Counts the k-subsets of columns that cover every row at the threshold (a
-// row is covered by a column whose value there is at most the threshold) by
-// a memoised covering search, and lists the first of them in lexicographic,
-// that is number, order; S strategies are never visited one by one. Needs at
-// most 64 rows and 64 columns.
+// row is covered by a column whose value there is at most the threshold),
+// and lists the first of them in lexicographic, that is number, order; S
+// strategies are never visited one by one. Up to 64 rows and 64 columns by
+// the tie search of tie_search.h; larger tables are listed by the covering
+// questions of large_search.h, whose count is exact only when the listing
+// ends within TieQuestionBudget questions.
 // `control` can cancel the listing of a large table (SearchCancelled).
 [[nodiscard]] TTies FindTies(const ValueMatrix& numbers, const TStrategyList& strategies, long double threshold,
                              std::size_t listLimit = TieListLimit, std::uint64_t nodeBudget = TieNodeBudget,

@@ -80,6 +80,64 @@ TEST(FindTies, AgreesWithEveryStrategyVisited)
     }
 }
 
+TEST(FindTies, ManyTiesOnWiderTablesAgreeWithEveryStrategyVisited)
+{
+    // Few distinct values, "-" cells and k up to every column: many ties.
+    std::mt19937 rng(2512);
+    for (int round = 0; round < 300; ++round) {
+        const int n = 4 + static_cast<int>(rng() % 13);
+        const int m = 6 + static_cast<int>(rng() % 11);
+        const int k = round % 2 == 0 ? m - static_cast<int>(rng() % 4) : 2 + static_cast<int>(rng() % static_cast<unsigned>(m - 1));
+        const ValueMatrix a = Generate(rng, n, m, static_cast<int>(rng() % 4));
+        const TStrategyList list(m, k);
+        const auto reference = reference::Evaluate(a, reference::StoredStrategies(m, k), k);
+        // The optimum, and the greatest value below the table's largest: most strategies reach it.
+        long double high = reference.V;
+        for (int r = 1; r <= n; ++r)
+            for (int c = 1; c <= m; ++c) high = std::max(high, a.At(r, c));
+        long double second = reference.V;
+        for (int r = 1; r <= n; ++r)
+            for (int c = 1; c <= m; ++c)
+                if (a.At(r, c) < high) second = std::max(second, a.At(r, c));
+        for (long double threshold : {reference.V, second}) {
+            SCOPED_TRACE("round=" + std::to_string(round) + " n=" + std::to_string(n) + " m=" + std::to_string(m)
+                         + " k=" + std::to_string(k) + " threshold=" + std::to_string(static_cast<double>(threshold)));
+            const auto expected = ReferenceTies(reference.values, threshold);
+            const TTies ties = FindTies(a, list, threshold);
+            ASSERT_TRUE(ties.Exact);
+            ASSERT_EQ(ties.Count, expected.size());
+            const std::vector<StrategyNumber> first(
+                expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(std::min(TieListLimit, expected.size())));
+            ASSERT_EQ(ties.Listed, first);
+        }
+    }
+}
+
+TEST(FindTies, NoCoverByMoreColumnsThanAreLeftRefutesNothing)
+{
+    // Every column is chosen (k = M): the count meets parts with fewer
+    // columns left than still to choose, which hold no such subset, and yet
+    // fewer columns of them may cover the same rows in another part.
+    const std::vector<std::vector<int>> rows = {
+        {1, 0, 1, 0, 1, 0, 2, 2, 1, 0, 2}, {1, 0, 3, 3, 1, 1, 0, 2, 1, 2, 0}, {1, 2, 2, 1, 1, 2, 3, 1, 1, 0, 3},
+        {2, 3, 0, 0, 1, 1, 2, 1, 0, 2, 3}, {3, 2, 0, 2, 3, 0, 3, 0, 2, 2, 1}, {0, 0, 3, 1, 3, 1, 2, 3, 3, 1, 3},
+        {2, 0, 3, 1, 2, 1, 3, 1, 1, 3, 0}, {1, 1, 3, 1, 0, 2, 0, 2, 3, 2, 1}, {1, 1, 2, 1, 1, 2, 0, 3, 0, 3, 1},
+        {0, 1, 0, 1, 2, 0, 2, 0, 1, 0, 2}, {3, 0, 1, 3, 3, 2, 1, 0, 1, 3, 2}, {3, 2, 0, 1, 2, 1, 0, 2, 3, 1, 1},
+        {2, 1, 2, 1, 1, 1, 1, 0, 0, 2, 1}, {1, 2, 1, 3, 0, 3, 1, 0, 0, 1, 3}, {3, 2, 3, 3, 3, 2, 3, 0, 2, 3, 0}};
+    ValueMatrix a(static_cast<int>(rows.size()), 11);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < 11; ++c) a.Set(static_cast<int>(r) + 1, static_cast<int>(c) + 1, rows[r][c]);
+    for (int k : {11, 10, 9}) {
+        SCOPED_TRACE("k=" + std::to_string(k));
+        const auto reference = reference::Evaluate(a, reference::StoredStrategies(11, k), k);
+        const auto expected = ReferenceTies(reference.values, 0);
+        const TTies ties = FindTies(a, TStrategyList(11, k), 0);
+        EXPECT_TRUE(ties.Exact);
+        EXPECT_EQ(ties.Count, expected.size());
+        EXPECT_EQ(ties.Listed, std::vector<StrategyNumber>(expected.begin(), expected.end()));
+    }
+}
+
 TEST(FindTies, LargeTablesAreListedByCoveringQuestions)
 {
     // The listing that serves tables beyond 64 rows or columns, on tables the
