@@ -1,5 +1,7 @@
 #include "cover_core.h"
 
+#include "cover_bound.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -72,6 +74,8 @@ void CoverCore<W>::SetCovers(std::span<const Set> covers, int rows, int level)
         sizes[static_cast<std::size_t>(c)] = cover.Count();
     }
     std::sort(sizes.begin(), sizes.end(), std::greater<>());
+    atRoot_ = true;
+    if (relaxation_) relaxation_->Reset();
     mostRows_[0] = 0;
     for (std::size_t j = 1; j < mostRows_.size(); ++j)
         mostRows_[j] = mostRows_[j - 1] + (j <= sizes.size() ? sizes[j - 1] : 0);
@@ -82,6 +86,26 @@ void CoverCore<W>::GuideBy(std::span<const int> columns)
 {
     guide_ = Set{};
     for (int c : columns) guide_.Set(c);
+}
+
+template <int W>
+void CoverCore<W>::BoundByRelaxation(int fromColumns, int rootRounds, int nodeRounds)
+{
+    if (!relaxation_) relaxation_ = std::make_unique<CoverBound<W>>();
+    relaxationFrom_ = fromColumns;
+    rootRounds_ = rootRounds;
+    nodeRounds_ = nodeRounds;
+}
+
+// The relaxation's bound, where it is on: a proven "no" for the kept columns,
+// which holds for the given ones as the other bounds do.
+template <int W>
+bool CoverCore<W>::RelaxationRefutes(const Set& rows, int j, const Set& kept, const Frame& frame)
+{
+    if (!relaxation_ || j < relaxationFrom_) return false;
+    const int rounds = atRoot_ ? rootRounds_ : nodeRounds_;
+    atRoot_ = false;
+    return relaxation_->Refutes(rows, kept, frame.gain, j, rounds);
 }
 
 template <int W>
@@ -233,7 +257,7 @@ GMS_WITH_POPCOUNT_INSTRUCTION bool CoverCore<W>::CanCover(Set rows, int j, Set a
 
     if (memo_.Refuted(rows, kept, level_, j, generation_)) return false;
 
-    if (BoundsAllow(rows, j, kept, frame)) {
+    if (BoundsAllow(rows, j, kept, frame) && !RelaxationRefutes(rows, j, kept, frame)) {
         // Every answer has a column of the row with the fewest candidates.
         const int children = OrderChildren(frame.candidates[static_cast<std::size_t>(frame.byCount[0])], frame);
         Set remaining = kept;

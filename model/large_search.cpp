@@ -12,6 +12,10 @@ namespace {
 
 // Rows that join the kept ones after a "yes" that leaves them uncovered, at most.
 constexpr int kRowsPerRound = 8;
+// The rounds of the relaxation's bound at the first node of a question and
+// at each later full node (the weights go on from the node before).
+constexpr int kRelaxationRootRounds = 100;
+constexpr int kRelaxationNodeRounds = 10;
 
 using Words = std::vector<std::uint64_t>;
 
@@ -80,6 +84,7 @@ std::optional<std::vector<int>> Solve(const Restricted& q, int j, const std::ato
         for (std::size_t w = 0; w < q.covers[c].size(); ++w) covers[c].w[w] = q.covers[c][w];
     CoverCore<W> core;
     core.StopWhen(stop);
+    core.BoundByRelaxation(CoverCore<W>::ShortWayUpTo + 1, kRelaxationRootRounds, kRelaxationNodeRounds);
     core.SetCovers(covers, q.rows, 0);
     const bool covered = core.CanCover(Set::Low(q.rows), j, Set::Low(static_cast<int>(covers.size())));
     nodes += core.Nodes();

@@ -8,7 +8,9 @@
 // "yes" is checked on every row; the rows its columns leave uncovered join
 // the rows kept (those with the fewest candidate columns first), and the
 // question is asked again. The rows kept stay for every later question, so
-// that the few rows that decide the answer are found once.
+// that the few rows that decide the answer are found once. The core's full
+// nodes there also try the bound of the linear relaxation (cover_bound.h),
+// which refutes questions of tens of columns that its other bounds cannot.
 //
 // The least reachable threshold is found by halving the range of ranks between
 // the rows' least values and a greedy strategy's result; each "yes" lowers the
