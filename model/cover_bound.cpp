@@ -19,8 +19,10 @@ T LargestSum(std::vector<T>& values, int j)
     return sum;
 }
 
-// Rounds without a better Lagrangian value before the step is halved.
+// Rounds without a better Lagrangian value before the step is halved, and
+// the step at which the rounds stop (the value no longer moves).
 constexpr int kPatience = 4;
+constexpr double kLeastStep = 1.0 / 64;
 
 } // namespace
 
@@ -33,51 +35,47 @@ void CoverBound<W>::Reset()
 // A row never weighed before starts at 1 / (the most open rows a column
 // covering it covers): a feasible dual on its own, every load at most 1.
 template <int W>
-void CoverBound<W>::StartWeights(std::span<const Set> gains)
+void CoverBound<W>::StartWeights()
 {
-    bool all = true;
-    for (int r : rows_) all = all && known_[static_cast<std::size_t>(r)];
-    if (all) return;
-    for (int r : rows_)
-        if (!known_[static_cast<std::size_t>(r)]) step_[static_cast<std::size_t>(r)] = 0;
-    for (int c : columns_) {
-        const Set& gain = gains[static_cast<std::size_t>(c)];
-        const double size = gain.Count();
-        for (Set g = gain; g.Any();) {
-            double& most = step_[static_cast<std::size_t>(g.PopLowest())];
-            most = std::max(most, size);
-        }
+    const std::size_t n = rows_.size();
+    for (std::size_t i = 0; i < n; ++i) weight_[i] = known_[static_cast<std::size_t>(rows_[i])] ? stored_[static_cast<std::size_t>(rows_[i])] : 0;
+    std::vector<double>& most = step_;
+    most.assign(n, 0);
+    for (std::size_t c = 0; c + 1 < start_.size(); ++c) {
+        const double size = start_[c + 1] - start_[c];
+        for (int at = start_[c]; at < start_[c + 1]; ++at) most[static_cast<std::size_t>(incidence_[static_cast<std::size_t>(at)])] = std::max(most[static_cast<std::size_t>(incidence_[static_cast<std::size_t>(at)])], size);
     }
-    for (int r : rows_) {
-        const auto row = static_cast<std::size_t>(r);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto row = static_cast<std::size_t>(rows_[i]);
         if (known_[row]) continue;
-        weight_[row] = step_[row] > 0 ? 1.0 / step_[row] : 1.0;
-        known_[row] = 1;
+        weight_[i] = most[i] > 0 ? 1.0 / most[i] : 1.0;
     }
 }
 
 template <int W>
-bool CoverBound<W>::ExactlyRefutes(std::span<const Set> gains, int j)
+bool CoverBound<W>::ExactlyRefutes(int j)
 {
     double most = 0;
-    for (int r : rows_) most = std::max(most, weight_[static_cast<std::size_t>(r)]);
+    for (double w : weight_) most = std::max(most, w);
     if (!(most > 0)) return false;
     // Weights up to 2^40: the sums of up to 1024 rows stay far below 2^63.
     const double scale = std::ldexp(1.0, 40) / most;
-    certificate_.assign(weight_.size(), 0);
+    exactWeight_.resize(rows_.size());
     std::int64_t total = 0;
-    for (int r : rows_) {
-        const auto row = static_cast<std::size_t>(r);
-        certificate_[row] = static_cast<std::int64_t>(std::floor(weight_[row] * scale));
-        total += certificate_[row];
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        exactWeight_[i] = static_cast<std::int64_t>(std::floor(weight_[i] * scale));
+        total += exactWeight_[i];
     }
     exactLoad_.clear();
-    for (int c : columns_) {
+    for (std::size_t c = 0; c + 1 < start_.size(); ++c) {
         std::int64_t load = 0;
-        for (Set g = gains[static_cast<std::size_t>(c)]; g.Any();) load += certificate_[static_cast<std::size_t>(g.PopLowest())];
+        for (int at = start_[c]; at < start_[c + 1]; ++at) load += exactWeight_[static_cast<std::size_t>(incidence_[static_cast<std::size_t>(at)])];
         exactLoad_.push_back(load);
     }
-    return total > LargestSum(exactLoad_, j);
+    if (total <= LargestSum(exactLoad_, j)) return false;
+    certificate_.assign(static_cast<std::size_t>(Set::Capacity), 0);
+    for (std::size_t i = 0; i < rows_.size(); ++i) certificate_[static_cast<std::size_t>(rows_[i])] = exactWeight_[i];
+    return true;
 }
 
 template <int W>
@@ -85,19 +83,29 @@ bool CoverBound<W>::Refutes(const Set& rows, const Set& columns, std::span<const
 {
     if (rows.None()) return false;
     if (j <= 0) return true;
-    if (weight_.empty()) {
-        const auto n = static_cast<std::size_t>(Set::Capacity);
-        weight_.assign(n, 0);
-        known_.assign(n, 0);
-        step_.assign(n, 0);
-        best_.assign(n, 0);
+    if (stored_.empty()) {
+        stored_.assign(static_cast<std::size_t>(Set::Capacity), 0);
+        known_.assign(static_cast<std::size_t>(Set::Capacity), 0);
+        place_.assign(static_cast<std::size_t>(Set::Capacity), 0);
     }
+    // The open rows by place, and the places each column covers.
     rows_.clear();
-    for (Set r = rows; r.Any();) rows_.push_back(r.PopLowest());
-    columns_.clear();
-    for (Set c = columns; c.Any();) columns_.push_back(c.PopLowest());
-    if (static_cast<int>(columns_.size()) <= j) return false; // the loads of all columns carry every covered row
-    StartWeights(gains);
+    for (Set r = rows; r.Any();) {
+        const int row = r.PopLowest();
+        place_[static_cast<std::size_t>(row)] = static_cast<int>(rows_.size());
+        rows_.push_back(row);
+    }
+    start_.assign(1, 0);
+    incidence_.clear();
+    for (Set c = columns; c.Any();) {
+        for (Set g = gains[static_cast<std::size_t>(c.PopLowest())]; g.Any();) incidence_.push_back(place_[static_cast<std::size_t>(g.PopLowest())]);
+        start_.push_back(static_cast<int>(incidence_.size()));
+    }
+    const std::size_t n = rows_.size();
+    const std::size_t m = start_.size() - 1;
+    if (m <= static_cast<std::size_t>(j)) return false; // all columns together carry every covered row
+    weight_.resize(n);
+    StartWeights();
 
     // Subgradient steps towards a Lagrangian value of j + 1, the step halved
     // whenever a few rounds bring no better value; the best weights stay.
@@ -105,53 +113,57 @@ bool CoverBound<W>::Refutes(const Set& rows, const Set& columns, std::span<const
     double theta = 1.0;
     double bestValue = -1;
     int sinceBetter = 0;
+    best_.resize(n);
+    load_.resize(m);
+    bool refuted = false;
     for (int round = 0;; ++round) {
         double total = 0;
-        for (int r : rows_) total += weight_[static_cast<std::size_t>(r)];
-        load_.clear();
+        for (double w : weight_) total += w;
         double over = 0;
-        for (int c : columns_) {
+        for (std::size_t c = 0; c < m; ++c) {
             double load = 0;
-            for (Set g = gains[static_cast<std::size_t>(c)]; g.Any();) load += weight_[static_cast<std::size_t>(g.PopLowest())];
-            load_.push_back(load);
+            for (int at = start_[c]; at < start_[c + 1]; ++at) load += weight_[static_cast<std::size_t>(incidence_[static_cast<std::size_t>(at)])];
+            load_[c] = load;
             over += std::max(0.0, load - 1);
         }
         const double value = total - over;
         if (value > bestValue) {
             bestValue = value;
             sinceBetter = 0;
-            for (int r : rows_) best_[static_cast<std::size_t>(r)] = weight_[static_cast<std::size_t>(r)];
+            best_ = weight_;
         } else if (++sinceBetter >= kPatience) {
             theta /= 2;
             sinceBetter = 0;
         }
         // The column loads are needed below, in their order: the test works on a copy.
         largest_.assign(load_.begin(), load_.end());
-        if (LargestSum(largest_, j) < total * (1 - 1e-9) && ExactlyRefutes(gains, j)) return true;
-        if (round >= rounds) break;
+        if (LargestSum(largest_, j) < total * (1 - 1e-9) && ExactlyRefutes(j)) {
+            refuted = true;
+            break;
+        }
+        if (round >= rounds || theta < kLeastStep) break;
 
         // The subgradient: 1 less the overloaded columns covering the row.
-        step_.assign(weight_.size(), 0);
-        for (int r : rows_) step_[static_cast<std::size_t>(r)] = 1;
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
-            if (load_[i] <= 1) continue;
-            for (Set g = gains[static_cast<std::size_t>(columns_[i])]; g.Any();) step_[static_cast<std::size_t>(g.PopLowest())] -= 1;
+        step_.assign(n, 1);
+        for (std::size_t c = 0; c < m; ++c) {
+            if (load_[c] <= 1) continue;
+            for (int at = start_[c]; at < start_[c + 1]; ++at) step_[static_cast<std::size_t>(incidence_[static_cast<std::size_t>(at)])] -= 1;
         }
         double norm = 0;
-        for (int r : rows_) {
-            const auto row = static_cast<std::size_t>(r);
-            if (weight_[row] <= 0 && step_[row] < 0) step_[row] = 0; // the weight stays at 0
-            norm += step_[row] * step_[row];
+        for (std::size_t i = 0; i < n; ++i) {
+            if (weight_[i] <= 0 && step_[i] < 0) step_[i] = 0; // the weight stays at 0
+            norm += step_[i] * step_[i];
         }
         if (norm == 0) break;
         const double move = theta * std::max(target - value, 1e-3) / norm;
-        for (int r : rows_) {
-            const auto row = static_cast<std::size_t>(r);
-            weight_[row] = std::max(0.0, weight_[row] + move * step_[row]);
-        }
+        for (std::size_t i = 0; i < n; ++i) weight_[i] = std::max(0.0, weight_[i] + move * step_[i]);
     }
-    for (int r : rows_) weight_[static_cast<std::size_t>(r)] = best_[static_cast<std::size_t>(r)];
-    return false;
+    const std::vector<double>& keep = refuted ? weight_ : best_;
+    for (std::size_t i = 0; i < n; ++i) {
+        stored_[static_cast<std::size_t>(rows_[i])] = keep[i];
+        known_[static_cast<std::size_t>(rows_[i])] = 1;
+    }
+    return refuted;
 }
 
 template class CoverBound<1>;

@@ -48,19 +48,25 @@ public:
     [[nodiscard]] const std::vector<std::int64_t>& Certificate() const noexcept { return certificate_; }
 
 private:
-    void StartWeights(std::span<const Set> gains);
-    [[nodiscard]] bool ExactlyRefutes(std::span<const Set> gains, int j);
+    void StartWeights();
+    [[nodiscard]] bool ExactlyRefutes(int j);
 
-    std::vector<double> weight_;          // by row number; kept between calls
-    std::vector<char> known_;             // by row number: weight_ holds a learnt value
-    std::vector<int> rows_;               // the open rows of the current call
-    std::vector<int> columns_;            // its allowed columns
-    std::vector<double> load_;            // by place in columns_
-    std::vector<double> largest_;         // a copy of load_ to find the largest in
-    std::vector<double> step_;            // by row number: the subgradient
-    std::vector<double> best_;            // by row number: the best weights of the call
-    std::vector<std::int64_t> exactLoad_; // by place in columns_
+    // Kept between calls, by row number:
+    std::vector<double> stored_; // the weights learnt
+    std::vector<char> known_;    // stored_ holds a learnt weight
+    std::vector<int> place_;     // the row's place in rows_ during a call
     std::vector<std::int64_t> certificate_;
+    // The current call's, by place:
+    std::vector<int> rows_;               // the open rows
+    std::vector<int> start_;              // start_[c]..start_[c + 1]: column c's rows in incidence_
+    std::vector<int> incidence_;          // places of the rows each allowed column covers
+    std::vector<double> weight_;          // by row place
+    std::vector<double> best_;            // the best weights of the call
+    std::vector<double> step_;            // the subgradient
+    std::vector<double> load_;            // by column place
+    std::vector<double> largest_;         // a copy of load_ to find the largest in
+    std::vector<std::int64_t> exactWeight_;
+    std::vector<std::int64_t> exactLoad_;
 };
 
 extern template class CoverBound<1>;

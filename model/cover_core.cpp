@@ -235,7 +235,7 @@ GMS_WITH_POPCOUNT_INSTRUCTION bool CoverCore<W>::CanCover(Set rows, int j, Set a
     if (!CountNode()) return false;
     if (rows.None()) return true;
     if (j <= 0) return false;
-    if (j <= ShortWayUpTo) return CanCoverShort(rows, j, allowed);
+    if (j <= ShortWayUpTo && !(relaxation_ && j >= relaxationFrom_)) return CanCoverShort(rows, j, allowed);
 
     // A refutation holds for the columns given, not only for those kept
     // below: a cover using a column left out can use the column that made

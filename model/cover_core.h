@@ -13,19 +13,20 @@
 // serves every state it includes); the bounds (the j largest gains must reach
 // every open row; rows no single column can cover two of need one column
 // each; where the caller turns it on, the linear relaxation's bound of
-// cover_bound.h); the branching on the open row with the fewest candidate columns,
-// children ordered by the guide first, then by the open rows they cover, each
-// weighted 1/q³ for its q candidates. With at most ShortWayUpTo columns left
-// a node takes the short way: no dominance, no memo, no bound but the rows
-// the largest columns cover together.
+// cover_bound.h); the branching on the open row with the fewest candidate
+// columns, children ordered by the guide first, then by the open rows they
+// cover, each weighted 1/q³ for its q candidates. With at most ShortWayUpTo
+// columns left (and below the relaxation's bound where that is on) a node
+// takes the short way: no dominance, no memo, no bound but the rows the
+// largest columns cover together.
 //
 // Bound: a node costs O(C·(C + R)·W) word operations for C columns and R
-// rows (with the relaxation's bound on, also the rounds it is given, each
-// of O(C·R) at most), and the search visits at most the node budget (unbounded when the
-// budget is NoNodeBudget); it then answers "no" and Spent() tells the caller
-// that the answer is void. Memory: the covers (2·64W sets), one scratch
-// frame per column count still to choose, and a memo of fixed size per
-// thread and width.
+// rows (with the relaxation's bound on, also the rounds it is given, each of
+// O(C·R) at most), and the search visits at most the node budget (unbounded
+// when the budget is NoNodeBudget); it then answers "no" and Spent() tells
+// the caller that the answer is void. Memory: the covers (2·64W sets), one
+// scratch frame per column count still to choose, and a memo of fixed size
+// per thread and width.
 #pragma once
 
 #include <array>
@@ -259,10 +260,10 @@ public:
     void StopWhen(const std::atomic<bool>* stop) noexcept { stop_ = stop; }
     // The columns tried first in each node.
     void GuideBy(std::span<const int> columns); // 0-based
-    // Full nodes with at least `fromColumns` columns to choose also try the
-    // bound of the linear relaxation (cover_bound.h), the first node after
-    // SetCovers with `rootRounds` rounds, the others with `nodeRounds`.
-    // Off until called.
+    // Nodes with at least `fromColumns` columns to choose take the full way
+    // (also below ShortWayUpTo) and try the bound of the linear relaxation
+    // (cover_bound.h) too, the first node after SetCovers with `rootRounds`
+    // rounds, the others with `nodeRounds`. Off until called.
     void BoundByRelaxation(int fromColumns, int rootRounds, int nodeRounds);
 
     // Can at most j columns of `allowed` cover every row of `rows`? On

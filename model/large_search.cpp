@@ -12,8 +12,10 @@ namespace {
 
 // Rows that join the kept ones after a "yes" that leaves them uncovered, at most.
 constexpr int kRowsPerRound = 8;
-// The rounds of the relaxation's bound at the first node of a question and
-// at each later full node (the weights go on from the node before).
+// The relaxation's bound at the nodes with at least kRelaxationFrom columns
+// to choose, with its rounds at the first node of a question and at each
+// later one (the weights go on from the node before).
+constexpr int kRelaxationFrom = 4;
 constexpr int kRelaxationRootRounds = 100;
 constexpr int kRelaxationNodeRounds = 10;
 
@@ -84,7 +86,7 @@ std::optional<std::vector<int>> Solve(const Restricted& q, int j, const std::ato
         for (std::size_t w = 0; w < q.covers[c].size(); ++w) covers[c].w[w] = q.covers[c][w];
     CoverCore<W> core;
     core.StopWhen(stop);
-    core.BoundByRelaxation(CoverCore<W>::ShortWayUpTo + 1, kRelaxationRootRounds, kRelaxationNodeRounds);
+    core.BoundByRelaxation(kRelaxationFrom, kRelaxationRootRounds, kRelaxationNodeRounds);
     core.SetCovers(covers, q.rows, 0);
     const bool covered = core.CanCover(Set::Low(q.rows), j, Set::Low(static_cast<int>(covers.size())));
     nodes += core.Nodes();
