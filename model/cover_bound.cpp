@@ -1,6 +1,7 @@
 #include "cover_bound.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -17,6 +18,29 @@ T LargestSum(std::vector<T>& values, int j)
     T sum = 0;
     for (std::ptrdiff_t i = 0; i < take; ++i) sum += values[static_cast<std::size_t>(i)];
     return sum;
+}
+
+// Calls f(i) for each member of the set, lowest first, word by word.
+template <int W, typename F>
+void ForEachMember(const BitSet<W>& set, F&& f)
+{
+    for (int i = 0; i < W; ++i)
+        for (std::uint64_t x = set.w[static_cast<std::size_t>(i)]; x != 0; x &= x - 1) f(64 * i + std::countr_zero(x));
+}
+
+// The weights of the rows at `places`, summed on four lanes: one chain of
+// additions would wait for each sum before the next.
+double SumAt(const std::vector<double>& weights, const int* places, const int* end)
+{
+    double lane[4] = {0, 0, 0, 0};
+    for (; end - places >= 4; places += 4) {
+        lane[0] += weights[static_cast<std::size_t>(places[0])];
+        lane[1] += weights[static_cast<std::size_t>(places[1])];
+        lane[2] += weights[static_cast<std::size_t>(places[2])];
+        lane[3] += weights[static_cast<std::size_t>(places[3])];
+    }
+    for (; places != end; ++places) lane[0] += weights[static_cast<std::size_t>(*places)];
+    return (lane[0] + lane[1]) + (lane[2] + lane[3]);
 }
 
 // Rounds without a better Lagrangian value before the step is halved, and
@@ -90,17 +114,17 @@ bool CoverBound<W>::Refutes(const Set& rows, const Set& columns, std::span<const
     }
     // The open rows by place, and the places each column covers.
     rows_.clear();
-    for (Set r = rows; r.Any();) {
-        const int row = r.PopLowest();
+    ForEachMember(rows, [this](int row) {
         place_[static_cast<std::size_t>(row)] = static_cast<int>(rows_.size());
         rows_.push_back(row);
-    }
+    });
     start_.assign(1, 0);
     incidence_.clear();
-    for (Set c = columns; c.Any();) {
-        for (Set g = gains[static_cast<std::size_t>(c.PopLowest())]; g.Any();) incidence_.push_back(place_[static_cast<std::size_t>(g.PopLowest())]);
+    ForEachMember(columns, [&](int c) {
+        ForEachMember(gains[static_cast<std::size_t>(c)],
+                      [this](int row) { incidence_.push_back(place_[static_cast<std::size_t>(row)]); });
         start_.push_back(static_cast<int>(incidence_.size()));
-    }
+    });
     const std::size_t n = rows_.size();
     const std::size_t m = start_.size() - 1;
     if (m <= static_cast<std::size_t>(j)) return false; // all columns together carry every covered row
@@ -120,10 +144,11 @@ bool CoverBound<W>::Refutes(const Set& rows, const Set& columns, std::span<const
         double total = 0;
         for (double w : weight_) total += w;
         double over = 0;
+        double loads = 0;
         for (std::size_t c = 0; c < m; ++c) {
-            double load = 0;
-            for (int at = start_[c]; at < start_[c + 1]; ++at) load += weight_[static_cast<std::size_t>(incidence_[static_cast<std::size_t>(at)])];
+            const double load = SumAt(weight_, incidence_.data() + start_[c], incidence_.data() + start_[c + 1]);
             load_[c] = load;
+            loads += load;
             over += std::max(0.0, load - 1);
         }
         const double value = total - over;
@@ -135,9 +160,11 @@ bool CoverBound<W>::Refutes(const Set& rows, const Set& columns, std::span<const
             theta /= 2;
             sinceBetter = 0;
         }
-        // The column loads are needed below, in their order: the test works on a copy.
-        largest_.assign(load_.begin(), load_.end());
-        if (LargestSum(largest_, j) < total * (1 - 1e-9) && ExactlyRefutes(j)) {
+        // The j largest loads are at least j times the mean load: only below
+        // that are they worth finding (on a copy: the loads are needed below).
+        const bool mayRefute = loads * j < total * static_cast<double>(m);
+        if (mayRefute) largest_.assign(load_.begin(), load_.end());
+        if (mayRefute && LargestSum(largest_, j) < total * (1 - 1e-9) && ExactlyRefutes(j)) {
             refuted = true;
             break;
         }

@@ -17,7 +17,7 @@ constexpr int kRowsPerRound = 8;
 // later one (the weights go on from the node before).
 constexpr int kRelaxationFrom = 4;
 constexpr int kRelaxationRootRounds = 100;
-constexpr int kRelaxationNodeRounds = 10;
+constexpr int kRelaxationNodeRounds = 30;
 
 using Words = std::vector<std::uint64_t>;
 
@@ -252,14 +252,19 @@ int LargeSearch::LeastReachableThreshold(int k)
         if (!Covered(high - 1, r, witnessColumns_) && RowsKept() < kRowsPerRound) Keep(r);
     Report(low, high);
 
+    // After a "yes" the threshold just below the columns found (often the
+    // optimum, refuted at once), after a "no" the middle of the range.
+    bool justBelow = false;
     while (low < high) {
-        const int middle = low + (high - low) / 2;
+        const int middle = justBelow ? high - 1 : low + (high - low) / 2;
         if (auto found = Cover(middle, everyRow_, k, 1)) {
+            justBelow = true;
             // The columns found may do better than asked.
             high = RankOf(ranks_, *found);
             witnessColumns_ = std::move(*found);
             witnessThreshold_ = high;
         } else {
+            justBelow = false;
             low = middle + 1;
         }
         Report(low, high);

@@ -14,7 +14,9 @@
 //
 // The least reachable threshold is found by halving the range of ranks between
 // the rows' least values and a greedy strategy's result; each "yes" lowers the
-// upper end to the result of the columns found. The first strategy at that
+// upper end to the result of the columns found, and the next question is the
+// threshold just below it (a "no" there ends the search; otherwise halving
+// goes on after the next "no"). The first strategy at that
 // threshold is built column by column: the least column that some completion
 // can start with is found by halving too, asking whether a completion exists
 // with a column among the first candidates (one more row, covered only by
