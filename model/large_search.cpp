@@ -18,6 +18,10 @@ constexpr int kRowsPerRound = 8;
 constexpr int kRelaxationFrom = 4;
 constexpr int kRelaxationRootRounds = 100;
 constexpr int kRelaxationNodeRounds = 30;
+// Questions of more columns than this have many shallow nodes below each
+// choice, where fewer rounds pay better.
+constexpr int kRelaxationManyColumns = 10;
+constexpr int kRelaxationNodeRoundsForMany = 10;
 
 using Words = std::vector<std::uint64_t>;
 
@@ -86,7 +90,8 @@ std::optional<std::vector<int>> Solve(const Restricted& q, int j, const std::ato
         for (std::size_t w = 0; w < q.covers[c].size(); ++w) covers[c].w[w] = q.covers[c][w];
     CoverCore<W> core;
     core.StopWhen(stop);
-    core.BoundByRelaxation(kRelaxationFrom, kRelaxationRootRounds, kRelaxationNodeRounds);
+    core.BoundByRelaxation(kRelaxationFrom, kRelaxationRootRounds,
+                           j > kRelaxationManyColumns ? kRelaxationNodeRoundsForMany : kRelaxationNodeRounds);
     core.SetCovers(covers, q.rows, 0);
     const bool covered = core.CanCover(Set::Low(q.rows), j, Set::Low(static_cast<int>(covers.size())));
     nodes += core.Nodes();
