@@ -9,6 +9,7 @@
 #include "model_state.h"
 #include "reference_evaluation.h"
 #include "solution_analysis.h"
+#include "solution_texts.h"
 #include "strategies.h"
 #include "variable_table.h"
 
@@ -157,7 +158,7 @@ int main(int argc, char** argv)
             // Inspection of strategies spread over the whole list, the last one included.
             std::mt19937_64 rng(static_cast<std::uint64_t>(k));
             const std::uint64_t total = list.Count().get_ui(); // 35 columns: within 64 bits
-            std::vector<std::uint64_t> targets{result.B.get_ui(), total};
+            std::vector<std::uint64_t> targets{result.Optimum.Number.get_ui(), total};
             while (targets.size() < 16) targets.push_back(1 + rng() % total);
             std::size_t next = 0;
             long double sink = 0;
@@ -166,9 +167,9 @@ int main(int argc, char** argv)
             });
 
             gms::TTies ties;
-            const double tiesUs = MedianMicroseconds(reps, [&] { ties = gms::FindTies(numbers, list, result.V); });
-            const double countUs = MedianMicroseconds(reps, [&] { (void)gms::FindTies(numbers, list, result.V, 0); });
-            const double analyseUs = MedianMicroseconds(reps, [&] { (void)gms::AnalyseSolution(state, result.B); });
+            const double tiesUs = MedianMicroseconds(reps, [&] { ties = gms::FindTies(numbers, list, result.Optimum.Result); });
+            const double countUs = MedianMicroseconds(reps, [&] { (void)gms::FindTies(numbers, list, result.Optimum.Result, 0); });
+            const double analyseUs = MedianMicroseconds(reps, [&] { (void)gms::AnalyseSolution(result, total, ","); });
 
             std::string visited = "skipped";
             std::string agree = "-";
@@ -176,7 +177,7 @@ int main(int argc, char** argv)
             if (comparisons <= visitLimit) {
                 std::vector<std::uint64_t> first;
                 const double from = ThreadMicroseconds();
-                const std::uint64_t count = CountByVisitingAll(numbers, list, result.V, first, gms::TieListLimit);
+                const std::uint64_t count = CountByVisitingAll(numbers, list, result.Optimum.Result, first, gms::TieListLimit);
                 visited = std::to_string(ThreadMicroseconds() - from);
                 visited.resize(visited.find('.'));
                 const bool same = ties.Exact && count == ties.Count
@@ -189,7 +190,7 @@ int main(int argc, char** argv)
             std::printf("table=%s k=%d S=%llu B=%llu V=%s ties=%s%llu listed=%zu inspect_us=%.1f count_us=%.1f ties_us=%.1f "
                         "analyse_us=%.1f visit_all_us=%s agree=%s\n",
                         t.name.c_str(), k, static_cast<unsigned long long>(total),
-                        static_cast<unsigned long long>(result.B.get_ui()), std::to_string(static_cast<double>(result.V)).c_str(),
+                        static_cast<unsigned long long>(result.Optimum.Number.get_ui()), std::to_string(static_cast<double>(result.Optimum.Result)).c_str(),
                         ties.Exact ? "" : ">=", static_cast<unsigned long long>(ties.Count.get_ui()), ties.Listed.size(),
                         inspectUs, countUs, tiesUs, analyseUs, visited.c_str(), agree.c_str());
             std::fflush(stdout);

@@ -1,8 +1,7 @@
 // gms_bench: speed and memory of the two model operations behind the buttons
 // "Расчитать Стратегии" (BuildStrategies) and "Расчитать пример"
 // (EvaluateExample) on 35 x 35 tables for k = 1..10, compared with the
-// straightforward exhaustive evaluation that stores every strategy, and the
-// optimum search beside the previous one (bench/previous_search.cpp). With
+// straightforward exhaustive evaluation that stores every strategy. With
 // --hunt, it searches for slow tables instead (bench/hunt.cpp).
 //
 // One line per case, space-separated key=value fields; see bench/README.md.
@@ -13,7 +12,6 @@
 #include "hunt.h"
 #include "model_state.h"
 #include "number_text.h"
-#include "previous_search.h"
 #include "reference_evaluation.h"
 #include "strategies.h"
 #include "table_files.h"
@@ -192,8 +190,8 @@ struct TableMaker {
     TableCase (*make)(std::optional<std::uint32_t> seed); // nullptr: read from the file of that name
 };
 
-// The hunted tables: hard35_kK maximise the current search's time at k = K,
-// hardold35_kK the previous search's (see --hunt).
+// The hunted tables: hard35_kK maximise the search's time at k = K (see
+// --hunt), hardold35_kK were hunted against an earlier version of it.
 constexpr TableMaker kTables[] = {
     {"autofill35", AutoFillTable}, {"distinct35", DistinctTable}, {"few35", FewValuesTable},
     {"hard35_k6", nullptr},        {"hard35_k7", nullptr},        {"hard35_k8", nullptr},
@@ -216,18 +214,12 @@ struct FastResult {
     gms::TExampleResult result;  // of the first timed run
     bool repeatable = true;      // every run gave the same B and V
     double evaluateMaxUs = 0;
-    // FindOptimalStrategy alone on the numbers, and the previous search beside it.
+    // FindOptimalStrategy alone on the numbers.
     double searchUs = 0;         // median
     double searchMaxUs = 0;
     double searchCpuUs = 0;      // median processor time
     double searchCpuMaxUs = 0;
     gms::SearchReport report;
-    double previousUs = 0;       // median
-    double previousMaxUs = 0;
-    double previousCpuUs = 0;
-    double previousCpuMaxUs = 0;
-    std::uint64_t previousNodes = 0;
-    bool previousAgrees = true;
 };
 
 FastResult RunFast(const TableCase& c, int k, int reps)
@@ -281,7 +273,7 @@ FastResult RunFast(const TableCase& c, int k, int reps)
         if (first) {
             out.result = std::move(result);
             first = false;
-        } else if (result.B != out.result.B || result.V != out.result.V) {
+        } else if (result.Optimum.Number != out.result.Optimum.Number || result.Optimum.Result != out.result.Optimum.Result) {
             out.repeatable = false;
         }
     };
@@ -310,13 +302,6 @@ FastResult RunFast(const TableCase& c, int k, int reps)
     };
     timeSearch([&] { (void)gms::FindOptimalStrategy(numbers, list, gms::DefaultNodeBudget, &out.report); },
                out.searchUs, out.searchMaxUs, out.searchCpuUs, out.searchCpuMaxUs);
-    timeSearch(
-        [&] {
-            const auto previous = bench::previous::PreviousFindOptimalStrategy(numbers, list);
-            out.previousNodes = previous.nodes;
-            out.previousAgrees = previous.B == out.result.B && previous.V == out.result.V;
-        },
-        out.previousUs, out.previousMaxUs, out.previousCpuUs, out.previousCpuMaxUs);
     return out;
 }
 
@@ -324,10 +309,10 @@ FastResult RunFast(const TableCase& c, int k, int reps)
 bool SelfConsistent(const TableCase& c, int k, const gms::TExampleResult& result)
 {
     const gms::TStrategyList list(kSide, k);
-    if (result.B < 1 || result.B > list.Count()) return false;
-    if (list.Strategy(result.B) != result.Columns) return false;
+    if (result.Optimum.Number < 1 || result.Optimum.Number > list.Count()) return false;
+    if (list.Strategy(result.Optimum.Number) != result.Optimum.Columns) return false;
     const gms::ValueMatrix numbers = gms::ReadValues(c.table, c.state, kDecimalSeparator);
-    return gms::GuaranteedResult(numbers, result.Columns) == result.V;
+    return gms::GuaranteedResult(numbers, result.Optimum.Columns) == result.Optimum.Result;
 }
 
 // ---------------------------------------------------------------- exhaustive evaluation
@@ -513,9 +498,8 @@ struct Options {
     std::optional<std::uint32_t> seed;
     int huntSeconds = 0; // > 0: hunt for slow tables instead of timing
     std::string huntOut = ".";
-    bool huntByTime = true;    // the current search's processor time, else its nodes
-    bool huntPrevious = false; // also hunt against the previous search
-    std::string huntStart;     // a folder of kept tables to start from as well
+    bool huntByTime = true; // the search's processor time, else its nodes
+    std::string huntStart;  // a folder of kept tables to start from as well
 };
 
 void PrintUsage(std::ostream& out)
@@ -528,12 +512,11 @@ void PrintUsage(std::ostream& out)
            "The exhaustive evaluation runs on autofill35 by default, on every table with\n"
            "--exhaustive-all, and never with --no-exhaustive. At k = 10 it needs about 10 GB.\n"
            "--seed=N generates distinct35 and few35 from seed N instead of their fixed seeds.\n"
-           "--hunt=SECONDS [--hunt-out=DIR] [--hunt-objective=time|nodes] [--hunt-previous]\n"
-           "       [--hunt-start=DIR]: hunt for slow tables for each k given (7..10 by default),\n"
-           "SECONDS for each k against the current search (its processor time, or its nodes),\n"
-           "and as long against the previous one with --hunt-previous; writes hard35_kK.txt\n"
-           "(and hardold35_kK.txt) into DIR. --hunt-start adds the slowest of the tables\n"
-           "kept in DIR (hard35_k*.txt, hardold35_k*.txt) as a fourth start.\n";
+           "--hunt=SECONDS [--hunt-out=DIR] [--hunt-objective=time|nodes] [--hunt-start=DIR]:\n"
+           "hunt for slow tables for each k given (7..10 by default), SECONDS for each k\n"
+           "(the search's processor time, or its nodes); writes hard35_kK.txt into DIR.\n"
+           "--hunt-start adds the slowest of the tables kept in DIR (hard35_k*.txt,\n"
+           "hardold35_k*.txt) as a fourth start.\n";
 }
 
 std::vector<std::string> SplitCommas(std::string_view text)
@@ -597,8 +580,6 @@ Options ParseOptions(int argc, char** argv)
             options.huntOut = std::string(arg.substr(11));
         } else if (arg == "--hunt-objective=time" || arg == "--hunt-objective=nodes") {
             options.huntByTime = arg == "--hunt-objective=time";
-        } else if (arg == "--hunt-previous") {
-            options.huntPrevious = true;
         } else if (arg.rfind("--hunt-start=", 0) == 0) {
             options.huntStart = std::string(arg.substr(13));
         } else if (arg.rfind("--reps=", 0) == 0) {
@@ -653,45 +634,35 @@ std::vector<gms::ValueMatrix> KeptTables(const std::string& folder)
     return kept;
 }
 
-// The hunt: for each k, the slowest table found against each search, with
-// both searches' node counts and times on it.
+// The hunt: for each k, the slowest table found, with the search's nodes and
+// time on it.
 int RunHunt(const Options& options)
 {
     using bench::hunt::Objective;
-    std::cout << "# gms_bench hunt seconds_per_k_and_search=" << options.huntSeconds << " out=" << options.huntOut
+    std::cout << "# gms_bench hunt seconds_per_k=" << options.huntSeconds << " out=" << options.huntOut
               << " objective=" << (options.huntByTime ? "time" : "nodes")
               << " start=" << (options.huntStart.empty() ? "-" : options.huntStart) << '\n';
     const std::vector<gms::ValueMatrix> kept = KeptTables(options.huntStart);
-    std::vector<Objective> objectives = {options.huntByTime ? Objective::CurrentTime : Objective::Current};
-    if (options.huntPrevious) objectives.push_back(Objective::Previous);
+    const Objective objective = options.huntByTime ? Objective::Time : Objective::Nodes;
     for (int k : options.ks) {
         const gms::TStrategyList list(kSide, k);
-        for (Objective objective : objectives) {
-            const bool current = objective != Objective::Previous;
-            const std::string name = std::string(current ? "hard35_k" : "hardold35_k") + std::to_string(k);
-            std::cerr << "hunting " << name << '\n' << std::flush;
-            const std::uint32_t seed = options.seed.value_or(20261215u) + static_cast<std::uint32_t>(k);
-            const bench::hunt::Found found =
-                bench::hunt::Hunt(k, objective, options.huntSeconds, current ? seed : seed + 1000, kept);
-            gms::tables::WriteTableFile(options.huntOut + "/" + name + ".txt", found.table);
-            gms::SearchReport report;
-            auto t0 = Clock::now();
-            double c0 = ThreadCpuMicroseconds();
-            const gms::TExampleResult result =
-                gms::FindOptimalStrategy(found.table, list, gms::DefaultNodeBudget, &report);
-            const double us = MicrosecondsBetween(t0, Clock::now());
-            const double cpuUs = ThreadCpuMicroseconds() - c0;
-            t0 = Clock::now();
-            const auto previous = bench::previous::PreviousFindOptimalStrategy(found.table, list);
-            const double previousUs = MicrosecondsBetween(t0, Clock::now());
-            std::cout << "hunt table=" << name << " k=" << k << " family=" << found.family
-                      << " evaluations=" << found.evaluations << " found_measure=" << found.nodes
-                      << " nodes=" << report.nodes << " enumerated=" << (report.enumerated ? "yes" : "no")
-                      << " search_us=" << Fixed(us, 1) << " search_cpu_us=" << Fixed(cpuUs, 1)
-                      << " prev_nodes=" << previous.nodes << " prev_us=" << Fixed(previousUs, 1) << " B=" << result.B
-                      << " agree=" << (previous.B == result.B && previous.V == result.V ? "yes" : "no") << '\n'
-                      << std::flush;
-        }
+        const std::string name = "hard35_k" + std::to_string(k);
+        std::cerr << "hunting " << name << '\n' << std::flush;
+        const std::uint32_t seed = options.seed.value_or(20261215u) + static_cast<std::uint32_t>(k);
+        const bench::hunt::Found found = bench::hunt::Hunt(k, objective, options.huntSeconds, seed, kept);
+        gms::tables::WriteTableFile(options.huntOut + "/" + name + ".txt", found.table);
+        gms::SearchReport report;
+        const auto t0 = Clock::now();
+        const double c0 = ThreadCpuMicroseconds();
+        const gms::TExampleResult result = gms::FindOptimalStrategy(found.table, list, gms::DefaultNodeBudget, &report);
+        const double us = MicrosecondsBetween(t0, Clock::now());
+        const double cpuUs = ThreadCpuMicroseconds() - c0;
+        std::cout << "hunt table=" << name << " k=" << k << " family=" << found.family
+                  << " evaluations=" << found.evaluations << " found_measure=" << found.nodes
+                  << " nodes=" << report.nodes << " enumerated=" << (report.enumerated ? "yes" : "no")
+                  << " search_us=" << Fixed(us, 1) << " search_cpu_us=" << Fixed(cpuUs, 1)
+                  << " B=" << result.Optimum.Number << '\n'
+                  << std::flush;
     }
     return 0;
 }
@@ -737,7 +708,7 @@ int Run(const Options& options)
             const bool consistent = SelfConsistent(c, k, fast.result);
             ++cases;
             allRepeatable = allRepeatable && fast.repeatable;
-            allConsistent = allConsistent && consistent && fast.previousAgrees;
+            allConsistent = allConsistent && consistent;
             worstBuild.Offer(fast.buildUs, at);
             worstEvaluate.Offer(fast.evaluateUs, at);
             worstEvaluateMax.Offer(fast.evaluateMaxUs, at);
@@ -746,20 +717,17 @@ int Run(const Options& options)
             worstEvaluateMemory.Offer(Kilobytes(fast.evaluatePeak), at);
 
             std::ostringstream line;
-            line << "table=" << c.name << " k=" << k << " S=" << count << " B=" << fast.result.B
-                 << " V=" << gms::FormatNumber(fast.result.V, ".") << " build_us=" << Fixed(fast.buildUs, 3)
+            line << "table=" << c.name << " k=" << k << " S=" << count << " B=" << fast.result.Optimum.Number
+                 << " V=" << gms::FormatNumber(fast.result.Optimum.Result, ".") << " build_us=" << Fixed(fast.buildUs, 3)
                  << " eval_us=" << Fixed(fast.evaluateUs, 3) << " build_kb=" << Fixed(Kilobytes(fast.buildPeak), 1)
                  << " eval_kb=" << Fixed(Kilobytes(fast.evaluatePeak), 1)
                  << " eval_max_us=" << Fixed(fast.evaluateMaxUs, 3) << " search_us=" << Fixed(fast.searchUs, 3)
                  << " search_max_us=" << Fixed(fast.searchMaxUs, 3) << " search_cpu_us=" << Fixed(fast.searchCpuUs, 3)
                  << " search_cpu_max_us=" << Fixed(fast.searchCpuMaxUs, 3) << " nodes=" << fast.report.nodes
                  << " enumerated=" << (fast.report.enumerated ? "yes" : "no")
-                 << " prev_us=" << Fixed(fast.previousUs, 3) << " prev_max_us=" << Fixed(fast.previousMaxUs, 3)
-                 << " prev_cpu_us=" << Fixed(fast.previousCpuUs, 3) << " prev_cpu_max_us=" << Fixed(fast.previousCpuMaxUs, 3)
-                 << " prev_nodes=" << fast.previousNodes << " prev_agree=" << (fast.previousAgrees ? "yes" : "no")
                  << " check=" << (consistent && fast.repeatable ? "yes" : "no");
             if (const int glpkMs = bench::GlpkTimeLimitMs(); glpkMs > 0)
-                line << bench::GlpkFields(gms::ReadValues(c.table, c.state, kDecimalSeparator), k, fast.result.V,
+                line << bench::GlpkFields(gms::ReadValues(c.table, c.state, kDecimalSeparator), k, fast.result.Optimum.Result,
                                           fast.buildUs + fast.evaluateUs, glpkMs);
 
             if (ExhaustiveWanted(options, c.name)) {
@@ -771,13 +739,13 @@ int Run(const Options& options)
                               << *available / 1048576 << " MB available\n";
                 } else {
                     const ExhaustiveSummary ex = RunExhaustive(c, k, options.reps);
-                    const bool agree = ex.repeatable && ex.first.B == fast.result.B && ex.first.V == fast.result.V;
+                    const bool agree = ex.repeatable && ex.first.B == fast.result.Optimum.Number && ex.first.V == fast.result.Optimum.Result;
                     const double fastUs = fast.buildUs + fast.evaluateUs;
                     const double ratio = fastUs > 0 ? ex.totalUs / fastUs : 0;
                     ++compared;
                     if (agree) ++agreed;
                     else
-                        disagreements += " " + at + "(fast_B=" + gms::NumberText(fast.result.B)
+                        disagreements += " " + at + "(fast_B=" + gms::NumberText(fast.result.Optimum.Number)
                                        + ",ex_B=" + std::to_string(ex.first.B) + ")";
                     if (k == 10 && c.name == "autofill35") ratioAtTen = ratio;
                     line << " ex_us=" << Fixed(ex.totalUs, 0) << " ex_store_us=" << Fixed(ex.storeUs, 0)

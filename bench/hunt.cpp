@@ -1,7 +1,6 @@
 #include "hunt.h"
 
 #include "evaluation.h"
-#include "previous_search.h"
 
 #include <algorithm>
 #include <chrono>
@@ -94,8 +93,7 @@ void Move(Family family, bool keepCirculant, Cells& cells, std::vector<int>& f, 
 
 std::uint64_t NodesOf(Objective objective, const gms::ValueMatrix& a, const gms::TStrategyList& list)
 {
-    if (objective == Objective::Previous) return previous::PreviousFindOptimalStrategy(a, list).nodes;
-    if (objective == Objective::CurrentTime) {
+    if (objective == Objective::Time) {
         std::uint64_t least = ~std::uint64_t{0};
         for (int run = 0; run < 3; ++run) {
             timespec t0{};

@@ -13,14 +13,13 @@
 
 namespace bench::hunt {
 
-// Current: the current search's nodes; CurrentTime: its processor time (the
-// least of three runs), which weighs nodes of different cost by what they
-// cost; Previous: the previous search's recursive calls.
-enum class Objective { Current, CurrentTime, Previous };
+// Nodes: the search's nodes; Time: its processor time (the least of three
+// runs), which weighs nodes of different cost by what they cost.
+enum class Objective { Nodes, Time };
 
 struct Found {
     gms::ValueMatrix table;
-    std::uint64_t nodes = 0; // the objective's measure: nodes, calls or nanoseconds
+    std::uint64_t nodes = 0; // the objective's measure: nodes or nanoseconds
     std::string family;
     std::uint64_t evaluations = 0;
 };

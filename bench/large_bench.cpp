@@ -291,7 +291,7 @@ int Families(const std::vector<std::string>& families, const std::vector<int>& s
             for (int k : ks) {
                 const Solved s = Solve(a, k, LimitSeconds);
                 worst = std::max(worst, s.seconds);
-                std::printf("%-9s %5d %3d %14.2Lf %8.3f%s %10llu %6d %8.0f\n", family.c_str(), n, k, s.result.V, s.seconds,
+                std::printf("%-9s %5d %3d %14.2Lf %8.3f%s %10llu %6d %8.0f\n", family.c_str(), n, k, s.result.Optimum.Result, s.seconds,
                             s.stopped ? "+" : " ",
                             static_cast<unsigned long long>(s.report.nodes), s.report.rowsKept, PeakMegabytes());
                 std::fflush(stdout);
@@ -323,14 +323,14 @@ int Graphs(const std::filesystem::path& folder, const std::vector<int>& instance
             if (ownP && published.count(name)) {
                 const long double radius = published.at(name);
                 expected = std::to_string(static_cast<long long>(radius));
-                if (!s.stopped && radius != s.result.V) ++mismatches;
+                if (!s.stopped && radius != s.result.Optimum.Result) ++mismatches;
             }
             std::printf("%-7s %4d %4d %8.0Lf %9s %8.3f %8.3f%s %10llu %6d", name.c_str(), graph.numbers.Rows(), k,
-                        s.result.V, expected.c_str(), graph.seconds, s.seconds, s.stopped ? "+" : " ",
+                        s.result.Optimum.Result, expected.c_str(), graph.seconds, s.seconds, s.stopped ? "+" : " ",
                         static_cast<unsigned long long>(s.report.nodes), s.report.rowsKept);
             for (const auto& peer : peers) {
                 const PeerResult r = RadiusSearch(peer, graph.numbers, k, peerSeconds);
-                if (r.finished && !s.stopped && r.radius != s.result.V) ++mismatches;
+                if (r.finished && !s.stopped && r.radius != s.result.Optimum.Result) ++mismatches;
                 std::printf(" %11.2f%s %8.1f", r.seconds, r.finished ? " " : "+", r.seconds / std::max(s.seconds, 1e-6));
             }
             std::printf("\n");

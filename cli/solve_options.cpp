@@ -65,7 +65,7 @@ std::optional<SolveOptions> ParseSolveOptions(const std::vector<std::string>& ar
         if (name == "-k") {
             options.K = Whole(*value, 1, 1000000);
             if (!options.K) {
-                error = "число центров «" + *value + "» — не целое число от 1";
+                error = "число центров «" + *value + "»: нужно целое число не меньше 1";
                 return std::nullopt;
             }
         } else if (name == "--format") {

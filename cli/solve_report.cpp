@@ -82,15 +82,15 @@ std::string JsonNames(const Names& names)
 std::vector<std::string> ColumnNames(const SolveReport& report)
 {
     std::vector<std::string> names;
-    for (const int c : report.Solution.Example.Columns) names.push_back(report.Solution.Analysis.Names.Column(c));
+    for (const int c : report.Solution.Example.Optimum.Columns) names.push_back(report.Solution.Example.Names.Column(c));
     return names;
 }
 
 std::vector<std::string> DecidingRowNames(const SolveReport& report)
 {
     std::vector<std::string> names;
-    for (const int r : report.Solution.Analysis.Optimum.DecidingRows)
-        names.push_back(report.Solution.Analysis.Names.Row(r));
+    for (const int r : report.Solution.Example.Optimum.DecidingRows)
+        names.push_back(report.Solution.Example.Names.Row(r));
     return names;
 }
 
@@ -106,13 +106,13 @@ std::string Joined(const std::vector<std::string>& names)
 std::string TextReport(const SolveReport& report)
 {
     const auto& example = report.Solution.Example;
-    const auto& ties = report.Solution.Analysis.Ties;
+    const auto& ties = example.Ties;
     std::string out;
     out += "Файл: " + report.File + " (" + KindName(report.Kind) + ", " + std::to_string(report.Table.X()) + " × "
          + std::to_string(report.Table.Y()) + ")\n";
     out += "Число центров k: " + std::to_string(report.K) + "\n";
-    out += "Гарантированный результат: " + gms::FormatNumber(example.V, ",") + "\n";
-    out += "Оптимальная стратегия № " + Digits(example.B) + ": " + Joined(ColumnNames(report)) + "\n";
+    out += "Гарантированный результат: " + gms::FormatNumber(example.Optimum.Result, ",") + "\n";
+    out += "Оптимальная стратегия № " + Digits(example.Optimum.Number) + ": " + Joined(ColumnNames(report)) + "\n";
     out += "Решающие строки: " + Joined(DecidingRowNames(report)) + "\n";
     out += "Стратегий с тем же результатом: " + std::string(ties.Exact ? "" : "не меньше ") + Digits(ties.Count)
          + "\n";
@@ -124,7 +124,7 @@ std::string TextReport(const SolveReport& report)
 std::string JsonReport(const SolveReport& report)
 {
     const auto& example = report.Solution.Example;
-    const auto& ties = report.Solution.Analysis.Ties;
+    const auto& ties = example.Ties;
     std::ostringstream out;
     out << "{\n"
         << "  \"file\": " << JsonString(report.File) << ",\n"
@@ -132,8 +132,8 @@ std::string JsonReport(const SolveReport& report)
         << "  \"rows\": " << report.Table.X() << ",\n"
         << "  \"columns\": " << report.Table.Y() << ",\n"
         << "  \"k\": " << report.K << ",\n"
-        << "  \"result\": " << gms::FormatNumber(example.V, ".") << ",\n"
-        << "  \"strategy\": {\"number\": \"" << Digits(example.B) << "\", \"columns\": " << JsonNames(ColumnNames(report))
+        << "  \"result\": " << gms::FormatNumber(example.Optimum.Result, ".") << ",\n"
+        << "  \"strategy\": {\"number\": \"" << Digits(example.Optimum.Number) << "\", \"columns\": " << JsonNames(ColumnNames(report))
         << "},\n"
         << "  \"deciding_rows\": " << JsonNames(DecidingRowNames(report)) << ",\n"
         << "  \"ties\": {\"count\": \"" << Digits(ties.Count) << "\", \"exact\": " << (ties.Exact ? "true" : "false")

@@ -1,7 +1,9 @@
 #include "ilp_model.h"
 
+#include "computable.h"
 #include "model_error.h"
 #include "number_text.h"
+#include "russian_plural.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,20 +94,8 @@ long double TIlpModel::TableValueOf(double objective) const
 
 TIlpCase PrepareIlpCase(const TVariableTable& table, const TModelState& state, std::string_view decimalSeparator)
 {
+    RequireComputable(state);
     const TStrategyList& strategies = state.Strategies;
-    if (strategies.Empty()) {
-        if (strategies.K() > strategies.M())
-            throw ModelError("Число стратегий k = " + std::to_string(strategies.K()) + " больше числа столбцов M = "
-                             + std::to_string(strategies.M()) + ": ни одной стратегии нет, модель не строится");
-        throw ModelError("Стратегии ещё не рассчитаны: сначала нажмите \"Расчитать Стратегии\" (шаг 3)");
-    }
-    if (state.N < 1 || state.N > MaxTableSide || state.M < 1 || state.M > MaxTableSide)
-        throw ModelError("Модель строится для таблиц от 1 x 1 до " + std::to_string(MaxTableSide) + " x "
-                         + std::to_string(MaxTableSide));
-    if (strategies.M() > state.M)
-        throw ModelError("Стратегии рассчитаны для " + std::to_string(strategies.M())
-                         + " столбцов, а в таблице их " + std::to_string(state.M)
-                         + ": рассчитайте стратегии заново (шаг 3)");
     const ValueMatrix all = ReadValues(table, state, decimalSeparator);
     TIlpCase out;
     out.K = strategies.K();
@@ -159,10 +149,7 @@ std::string Sum(int count, TTextDetail detail, Term term)
 
 std::string Count(int count, const char* one, const char* few, const char* many)
 {
-    const int lastTwo = count % 100;
-    const int last = count % 10;
-    const char* word = (lastTwo >= 11 && lastTwo <= 14) ? many : last == 1 ? one : (last >= 2 && last <= 4) ? few : many;
-    return std::to_string(count) + " " + word;
+    return std::to_string(count) + " " + CountWord(static_cast<std::uint64_t>(count), one, few, many);
 }
 
 } // namespace

@@ -44,8 +44,8 @@ std::string StrategySetText(const TStrategy& columns)
 
 std::string ExactText(const TIlpCase& exact, std::string_view separator)
 {
-    return "Программа (точный поиск): B = " + NumberText(exact.Exact.B) + ", стратегия "
-         + NamedSetText(exact.Exact.Columns, exact.Names) + "; V = " + FormatNumber(exact.Exact.V, separator) + ".";
+    return "Программа (точный поиск): B = " + NumberText(exact.Exact.Optimum.Number) + ", стратегия "
+         + NamedSetText(exact.Exact.Optimum.Columns, exact.Names) + "; V = " + FormatNumber(exact.Exact.Optimum.Result, separator) + ".";
 }
 
 std::string ProgressText(const TIlpProgress& progress, std::string_view separator)
@@ -60,8 +60,8 @@ std::string ProgressText(const TIlpProgress& progress, std::string_view separato
 
 bool SameValueOtherStrategy(const TIlpSolution& solution, const TIlpCase& exact)
 {
-    return solution.Status == TIlpStatus::Optimal && solution.HasStrategy && solution.F == exact.Exact.V
-        && solution.Columns != exact.Exact.Columns;
+    return solution.Status == TIlpStatus::Optimal && solution.HasStrategy && solution.F == exact.Exact.Optimum.Result
+        && solution.Columns != exact.Exact.Optimum.Columns;
 }
 
 std::string ResultText(const TIlpSolution& solution, const TIlpCase& exact, const TLowestSearch& lowest,
@@ -86,21 +86,21 @@ std::string ResultText(const TIlpSolution& solution, const TIlpCase& exact, cons
 
     text = "Решатель GLPK: F = " + FormatNumber(solution.F, separator) + ", стратегия "
          + NumberedText(solution.Columns, exact) + "; " + work + ".\n" + ExactText(exact, separator) + "\n";
-    if (solution.F != exact.Exact.V || solution.StrategyValue != solution.F) {
+    if (solution.F != exact.Exact.Optimum.Result || solution.StrategyValue != solution.F) {
         text += "Внимание: значения не совпадают (F = " + FormatNumber(solution.F, separator)
               + ", результат стратегии решателя " + FormatNumber(solution.StrategyValue, separator) + ", V = "
-              + FormatNumber(exact.Exact.V, separator) + ").";
-    } else if (solution.Columns == exact.Exact.Columns) {
+              + FormatNumber(exact.Exact.Optimum.Result, separator) + ").";
+    } else if (solution.Columns == exact.Exact.Optimum.Columns) {
         text += "F = V, и стратегия та же.";
     } else {
         text += "F = V, но стратегии разные: решатель выбрал " + NumberedText(solution.Columns, exact)
-              + ", программа — " + NumberedText(exact.Exact.Columns, exact)
+              + ", программа — " + NumberedText(exact.Exact.Optimum.Columns, exact)
               + ". Обе стратегии оптимальны. Среди стратегий с равным результатом программа берёт стратегию "
                 "с наименьшим номером (первую в списке шага 3), а решатель ЦЛП возвращает какую-нибудь из "
                 "оптимальных.";
     }
     if (lowest.Tried) {
-        text += "\nСтратегия с наименьшим номером через ЦЛП (z ≤ " + FormatNumber(exact.Exact.V, separator)
+        text += "\nСтратегия с наименьшим номером через ЦЛП (z ≤ " + FormatNumber(exact.Exact.Optimum.Result, separator)
               + ", столбцы пробуются по порядку: y[j] = 1, если модель остаётся совместной): ";
         text += lowest.Found ? NumberedText(*lowest.Found, exact) + "." : std::string("поиск не завершён.");
     }

@@ -36,7 +36,7 @@ bool TableIsPointSet(const TVariableTable& table, int rows, int columns, std::sp
 }
 
 std::optional<TAnswerPicture> AnswerPicture(std::span<const TPoint> points, const TVariableTable& table,
-                                            const ValueMatrix& numbers, const TStrategyInspection& strategy)
+                                            const ValueMatrix& numbers, const EvaluatedStrategy& strategy)
 {
     const int n = static_cast<int>(points.size());
     if (!TableIsPointSet(table, numbers.Rows(), numbers.Columns(), points)) return std::nullopt;

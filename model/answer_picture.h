@@ -5,7 +5,7 @@
 #pragma once
 
 #include "point_set.h"
-#include "solution_analysis.h"
+#include "evaluated_strategy.h"
 #include "variable_table.h"
 
 #include <optional>
@@ -46,7 +46,7 @@ struct TAnswerPicture {
 // not cover the strategy.
 [[nodiscard]] std::optional<TAnswerPicture> AnswerPicture(std::span<const TPoint> points, const TVariableTable& table,
                                                           const ValueMatrix& numbers,
-                                                          const TStrategyInspection& strategy);
+                                                          const EvaluatedStrategy& strategy);
 
 // The picture told in words, for screen readers and as the picture's
 // description: the strategy, its centres, the radius, the deciding clients

@@ -3,8 +3,11 @@
 #pragma once
 
 #include "cover_search.h"
+#include "evaluated_strategy.h"
 #include "search_control.h"
+#include "solution_analysis.h"
 #include "strategies.h"
+#include "table_names.h"
 #include "variable_table.h"
 
 #include <cstdint>
@@ -15,14 +18,17 @@ namespace gms {
 
 struct TModelState;
 
-// What "Расчитать пример" found, with all the window shows of it.
+// What "Расчитать пример" found, with all the window and the solution panel
+// show of it: the optimum B with its row values m[1..N] (Optimum.RowValues)
+// and its guaranteed result V (Optimum.Result), the strategies that tie with
+// it, and where the result was written.
 struct TExampleResult {
-    StrategyNumber B = 0;         // number of the optimal strategy, 1-based
-    TStrategy Columns;            // its columns
-    std::vector<long double> m;   // its row values, m[r - 1] for rows r = 1..N
-    long double V = 0;            // its guaranteed result
-    int N = 0;                    // the rows and columns evaluated: the result
-    int M = 0;                    // cell V is table cell (M + 1, N + 1)
+    EvaluatedStrategy Optimum;
+    TStrategyList Strategies;    // the list B and the ties' numbers refer to (S strategies)
+    TTies Ties;                  // the strategies whose result is V, the optimum among them
+    int N = 0;                   // the rows and columns evaluated: the result
+    int M = 0;                   // cell V is table cell (M + 1, N + 1)
+    TTableNames Names;           // what the texts call the table's rows and columns
 };
 
 // How the optimum was found: the covering search's nodes, whether the node
@@ -42,18 +48,23 @@ struct SearchReport {
 // beyond that by the row generation of large_search.h, exact with no budget,
 // which `control` can cancel (SearchCancelled) and hears progress from.
 // Needs at least one strategy, strategies.M() <= numbers.Columns() and
-// 1..1000 rows and columns.
+// 1..1000 rows and columns. The result holds the optimum and the strategies;
+// no ties and nothing written.
 [[nodiscard]] TExampleResult FindOptimalStrategy(const ValueMatrix& numbers, const TStrategyList& strategies,
                                                  std::uint64_t nodeBudget = DefaultNodeBudget,
                                                  SearchReport* report = nullptr, SearchControl* control = nullptr);
 
 // "Расчитать пример" in three steps, so that the search can run elsewhere:
 // the checks and the numbers (nothing changes; a ModelError says why the
-// table cannot be computed), the search, and the result written into the
-// state and the table (the column "F(X,y)" and the row "F(X,E(x))").
+// table cannot be computed), the search (the optimum, then its ties; the
+// same cancellation), and the result written into the state and the table
+// (the column "F(X,y)" and the row "F(X,E(x))"), where the result learns
+// its cell and the table's names.
 [[nodiscard]] ValueMatrix PrepareExample(const TVariableTable& table, const TModelState& state,
                                          std::string_view decimalSeparator);
-void ApplyExample(TVariableTable& table, TModelState& state, ValueMatrix numbers, const TExampleResult& result,
+[[nodiscard]] TExampleResult SolveExample(const ValueMatrix& numbers, const TStrategyList& strategies,
+                                          SearchControl* control = nullptr);
+void ApplyExample(TVariableTable& table, TModelState& state, ValueMatrix numbers, TExampleResult& result,
                   std::string_view decimalSeparator);
 
 // All three at once. Nothing changes when it throws.

@@ -166,6 +166,7 @@ void LargeSearch::Report() const
     progress.Low = ranks_.distinct[static_cast<std::size_t>(reportedLow_)];
     progress.High = ranks_.distinct[static_cast<std::size_t>(reportedHigh_)];
     progress.Nodes = nodes_;
+    progress.CountingTies = listing_;
     control_->OnProgress(progress);
 }
 
@@ -394,6 +395,8 @@ LargeSearch::Listing LargeSearch::ListStrategies(int threshold, int k, std::size
     Listing listing;
     questions_ = 0;
     questionBudget_ = questionBudget;
+    listing_ = true;
+    Report(threshold, threshold);
     std::vector<int> open = everyRow_;
     TStrategy prefix;
     ListFrom(threshold, std::move(open), k, 1, prefix, listing, limit);

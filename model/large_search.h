@@ -97,6 +97,7 @@ private:
     std::uint64_t questionBudget_ = 0;
     int reportedLow_ = 0;
     int reportedHigh_ = 0;
+    bool listing_ = false; // counting the strategies that reach a known threshold
     int witnessThreshold_ = -1;
     TStrategy witnessColumns_;
 };

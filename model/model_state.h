@@ -5,8 +5,6 @@
 #include "strategies.h"
 #include "variable_table.h"
 
-#include <cstdint>
-#include <span>
 
 namespace gms {
 
@@ -36,10 +34,5 @@ struct TModelState {
     TStrategyList Strategies;
     StrategyValues Values;
 };
-
-// The least value of the row (1-based) among the given columns.
-[[nodiscard]] long double RowValue(const ValueMatrix& numbers, int row, std::span<const int> columns);
-// The guaranteed result of the given columns on the numbers.
-[[nodiscard]] long double GuaranteedResult(const ValueMatrix& numbers, std::span<const int> columns);
 
 } // namespace gms

@@ -32,8 +32,6 @@ TProblemSolution SolveProblemTable(const TTableFileContent& content, int k)
     TProblemSolution solution;
     solution.DecimalSeparator = DecimalSeparatorOf(content);
     solution.Example = EvaluateExample(table, state, solution.DecimalSeparator);
-    solution.Analysis = AnalyseSolution(state, solution.Example.B);
-    solution.Analysis.Names = TableNames(table, content.X(), content.Y());
     return solution;
 }
 

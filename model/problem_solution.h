@@ -1,10 +1,9 @@
 // A problem read from a file solved in one call, as the training window does
 // it step by step: the table opened, the strategies of k columns listed, the
-// example computed and its solution explained.
+// example computed with everything its explanation shows.
 #pragma once
 
 #include "evaluation.h"
-#include "solution_analysis.h"
 #include "table_text.h"
 
 #include <string>
@@ -14,7 +13,6 @@ namespace gms {
 
 struct TProblemSolution {
     TExampleResult Example;
-    TSolutionAnalysis Analysis;
     // The decimal separator the table's numbers were read with.
     std::string DecimalSeparator;
 };
@@ -23,7 +21,7 @@ struct TProblemSolution {
 // holds one, else a point.
 [[nodiscard]] std::string DecimalSeparatorOf(const TTableFileContent& content);
 
-// Solves the table for strategies of k columns; the analysis names rows and
+// Solves the table for strategies of k columns; the result names rows and
 // columns by the table's headers when they are its own. Throws ModelError with the
 // window's messages (k beyond the columns, a cell that is no number, a table
 // larger than the computation takes).

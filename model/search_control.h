@@ -14,6 +14,9 @@ struct SearchProgress {
     long double Low = 0;
     long double High = 0;
     std::uint64_t Nodes = 0;
+    // The result is known (Low == High) and the strategies reaching it are
+    // being counted.
+    bool CountingTies = false;
 };
 
 // Shared between the computation's thread and its caller: the caller sets

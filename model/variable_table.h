@@ -1,6 +1,8 @@
 // The table of variables: cell texts with a header row and a header column.
 #pragma once
 
+#include "value_matrix.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -45,31 +47,6 @@ private:
     int keptColumns_ = 0;
     int keptRows_ = 0;
     std::vector<std::string> cells_;
-};
-
-// The numbers of the table's value cells, A(r, c) with r = 1..Rows(), c = 1..Columns().
-class ValueMatrix {
-public:
-    ValueMatrix() = default;
-    ValueMatrix(int rows, int columns)
-        : rows_(rows), columns_(columns),
-          values_(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), 0.0L) {}
-
-    [[nodiscard]] int Rows() const noexcept { return rows_; }
-    [[nodiscard]] int Columns() const noexcept { return columns_; }
-    [[nodiscard]] long double At(int row, int column) const { return values_[Index(row, column)]; }
-    void Set(int row, int column, long double value) { values_[Index(row, column)] = value; }
-
-private:
-    [[nodiscard]] std::size_t Index(int row, int column) const
-    {
-        return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_)
-             + static_cast<std::size_t>(column - 1);
-    }
-
-    int rows_ = 0;
-    int columns_ = 0;
-    std::vector<long double> values_;
 };
 
 // "Сформировать таблицу": N and M from the x and y texts, then a table of

@@ -8,7 +8,12 @@
 #include "model_state.h"
 #include "number_text.h"
 #include "reference_evaluation.h"
+#include "random_tables.h"
+#include "solution_analysis.h"
+#include "solution_texts.h"
 #include "table_files.h"
+#include "unfit_tables.h"
+#include "worked_example.h"
 
 #include "error_of.h"
 
@@ -27,17 +32,9 @@ using namespace gms;
 
 namespace {
 
-struct Example {
-    TVariableTable table;
-    TModelState state;
-    RandomState random;
-
-    explicit Example(int k)
-    {
-        FormTable(table, state, "5", "5");
-        FillTable(table, random);
-        (void)BuildStrategies(state, "5", "5", k);
-    }
+// The worked example with strategies of k columns.
+struct Example : test_support::WorkedExample {
+    explicit Example(int k) : WorkedExample(5, k) {}
 };
 
 std::vector<std::string> ResultColumn(const TVariableTable& table, int m, int n)
@@ -52,7 +49,7 @@ TEST(EvaluateExample, WorkedExampleWithOneTwoAndThreeColumns)
     {
         Example ex(1);
         const auto result = EvaluateExample(ex.table, ex.state, ",");
-        EXPECT_EQ(result.B, 1u);
+        EXPECT_EQ(result.Optimum.Number, 1u);
         EXPECT_EQ(ResultColumn(ex.table, 5, 5), (std::vector<std::string>{"0", "16", "2", "7", "17"}));
         EXPECT_EQ(ex.table.Cell(6, 6), "17");
         std::vector<long double> values;
@@ -64,10 +61,10 @@ TEST(EvaluateExample, WorkedExampleWithOneTwoAndThreeColumns)
         // Texts left in the result row's cells from earlier work are emptied.
         for (int c = 1; c <= 5; ++c) ex.table.SetCell(c, 6, "old");
         const auto result = EvaluateExample(ex.table, ex.state, ",");
-        EXPECT_EQ(result.B, 6u);
-        EXPECT_EQ(result.Columns, (TStrategy{2, 4}));
-        EXPECT_EQ(result.m, (std::vector<long double>{7, 0, 9, 0, 7}));
-        EXPECT_EQ(result.V, 9.0L);
+        EXPECT_EQ(result.Optimum.Number, 6u);
+        EXPECT_EQ(result.Optimum.Columns, (TStrategy{2, 4}));
+        EXPECT_EQ(result.Optimum.RowValues, (std::vector<long double>{7, 0, 9, 0, 7}));
+        EXPECT_EQ(result.Optimum.Result, 9.0L);
         EXPECT_EQ(ex.table.ColumnCount(), 7);
         EXPECT_EQ(ex.table.RowCount(), 7);
         EXPECT_EQ(ex.table.Cell(6, 0), "F(X,y)");
@@ -81,15 +78,15 @@ TEST(EvaluateExample, WorkedExampleWithOneTwoAndThreeColumns)
 
         // Evaluating again with the result column and row present gives the same result.
         const auto again = EvaluateExample(ex.table, ex.state, ",");
-        EXPECT_EQ(again.B, 6u);
+        EXPECT_EQ(again.Optimum.Number, 6u);
         EXPECT_EQ(ex.table.Cell(6, 6), "9");
     }
     {
         Example ex(3);
         const auto result = EvaluateExample(ex.table, ex.state, ",");
-        EXPECT_EQ(result.B, 2u);
-        EXPECT_EQ(result.Columns, (TStrategy{1, 2, 4}));
-        EXPECT_EQ(result.V, 7.0L);
+        EXPECT_EQ(result.Optimum.Number, 2u);
+        EXPECT_EQ(result.Optimum.Columns, (TStrategy{1, 2, 4}));
+        EXPECT_EQ(result.Optimum.Result, 7.0L);
         for (std::uint64_t s : {3u, 7u, 8u}) EXPECT_EQ(ex.state.Values.At(s), 7.0L);
     }
 }
@@ -106,7 +103,7 @@ TEST(EvaluateExample, WritesResultsWithTheDecimalSeparator)
     (void)BuildStrategies(state, "2", "2", 1);
     const auto result = EvaluateExample(table, state, ",");
     // Column 1: rows 1.25 and no link -> 999999999; column 2: no link everywhere.
-    EXPECT_EQ(result.B, 1u);
+    EXPECT_EQ(result.Optimum.Number, 1u);
     EXPECT_EQ(table.Cell(3, 1), "1,25");
     EXPECT_EQ(table.Cell(3, 2), "999999999");
     EXPECT_EQ(table.Cell(3, 3), "999999999");
@@ -122,28 +119,14 @@ TEST(EvaluateExample, TheTrueGreatestRowValueDecidesBelowTheOldFloor)
     table.SetCell(2, 1, "-300000000");
     (void)BuildStrategies(state, "1", "2", 1);
     const auto result = EvaluateExample(table, state, ",");
-    EXPECT_EQ(result.B, 2u);
+    EXPECT_EQ(result.Optimum.Number, 2u);
     EXPECT_EQ(table.Cell(3, 2), "-300000000");
     EXPECT_EQ(state.Values.At(1), -200000000.0L);
 }
 
 TEST(EvaluateExample, RefusesWhatItCannotComputeAndChangesNothing)
 {
-    struct Case {
-        const char* name;
-        const char* x;
-        const char* y;
-        int k;
-        const char* formX;
-        const char* formY;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"no strategies", nullptr, nullptr, 0, "5", "5", "Стратегии ещё не рассчитаны"},
-        {"k above M", "5", "5", 6, "5", "5", "Нет ни одной стратегии"},
-        {"strategies wider than the table", "5", "5", 2, "5", "4", "рассчитайте стратегии заново"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : test_support::kUnfitTables) {
         SCOPED_TRACE(c.name);
         TVariableTable table;
         TModelState state;
@@ -153,7 +136,7 @@ TEST(EvaluateExample, RefusesWhatItCannotComputeAndChangesNothing)
         FillTable(table, random);
         const int columns = table.ColumnCount();
         const std::string message = ErrorOf([&] { (void)EvaluateExample(table, state, ","); });
-        EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
         EXPECT_EQ(table.ColumnCount(), columns);
         EXPECT_TRUE(state.Values.Empty());
     }
@@ -188,31 +171,20 @@ TEST(EvaluateExample, ABadCellStopsBeforeAnythingChanges)
     EXPECT_EQ(ex.state.Values.Size(), 10u);
 }
 
-// Generated tables: small sizes, few distinct values, dashes, negative and fractional values, every k.
+// Generated tables: small sizes, few distinct values, dashes, negative and
+// fractional values, every k; kinds 0..3.
+constexpr test_support::TableKind kKinds[] = {test_support::TableKind::ThreeValues, test_support::TableKind::Quarters,
+                                              test_support::TableKind::SignedWithNoLinks,
+                                              test_support::TableKind::NearMinusBillion};
 ValueMatrix Generate(std::mt19937& rng, int n, int m, int kind)
 {
-    ValueMatrix a(n, m);
-    std::uniform_int_distribution<int> few(0, 2);
-    std::uniform_int_distribution<int> wide(-50, 50);
-    std::uniform_int_distribution<int> percent(0, 99);
-    for (int r = 1; r <= n; ++r)
-        for (int c = 1; c <= m; ++c) {
-            long double v = 0;
-            switch (kind) {
-            case 0: v = few(rng); break;
-            case 1: v = wide(rng) / 4.0L; break;
-            case 2: v = percent(rng) < 30 ? NoLinkValue : few(rng) - 1; break;
-            default: v = percent(rng) < 5 ? NoLinkValue : wide(rng) * 1e-3L - 1e9L; break;
-            }
-            a.Set(r, c, v);
-        }
-    return a;
+    return test_support::Generate(rng, n, m, kKinds[kind]);
 }
 
 TEST(FindOptimalStrategy, AgreesWithTheStraightforwardEvaluation)
 {
     std::mt19937 rng(20261215);
-    int compared = 0;
+    int tied = 0;
     int fellBack = 0;
     for (int round = 0; round < 600; ++round) {
         const int n = 1 + static_cast<int>(rng() % 9);
@@ -223,25 +195,26 @@ TEST(FindOptimalStrategy, AgreesWithTheStraightforwardEvaluation)
         const TStrategyList list(m, k);
         const auto expected = reference::Evaluate(a, reference::StoredStrategies(m, k), k);
         const auto optimum = FindOptimalStrategy(a, list);
-        ASSERT_EQ(optimum.B, expected.B) << "n=" << n << " m=" << m << " k=" << k << " kind=" << kind;
-        ASSERT_EQ(optimum.V, expected.V);
-        ASSERT_EQ(optimum.Columns, list.Strategy(expected.B));
-        ASSERT_EQ(optimum.m, expected.m);
+        ASSERT_EQ(optimum.Optimum.Number, expected.B) << "n=" << n << " m=" << m << " k=" << k << " kind=" << kind;
+        ASSERT_EQ(optimum.Optimum.Result, expected.V);
+        ASSERT_EQ(optimum.Optimum.Columns, list.Strategy(expected.B));
+        ASSERT_EQ(optimum.Optimum.RowValues, expected.m);
         // No search node allowed: the enumeration decides, with the same answer.
         SearchReport searched;
         (void)FindOptimalStrategy(a, list, DefaultNodeBudget, &searched);
         SearchReport report;
         const auto enumerated = FindOptimalStrategy(a, list, 0, &report);
-        ASSERT_EQ(enumerated.B, expected.B) << "n=" << n << " m=" << m << " k=" << k << " kind=" << kind;
-        ASSERT_EQ(enumerated.V, expected.V);
-        ASSERT_EQ(enumerated.m, expected.m);
+        ASSERT_EQ(enumerated.Optimum.Number, expected.B) << "n=" << n << " m=" << m << " k=" << k << " kind=" << kind;
+        ASSERT_EQ(enumerated.Optimum.Result, expected.V);
+        ASSERT_EQ(enumerated.Optimum.RowValues, expected.m);
         ASSERT_EQ(report.enumerated, searched.nodes > 0);
         if (report.enumerated) ++fellBack;
         const StrategyValues values(list, a);
         for (std::uint64_t s = 1; s <= list.Count(); ++s) ASSERT_EQ(values.At(s), expected.values[s - 1]);
-        ++compared;
+        // Another strategy reaches the optimum too: the lowest number decided.
+        if (std::count(expected.values.begin(), expected.values.end(), expected.V) > 1) ++tied;
     }
-    EXPECT_EQ(compared, 600);
+    EXPECT_GT(tied, 200); // ties to the lowest number are common among the rounds
     EXPECT_GT(fellBack, 200); // the rest needed no search node at all
 }
 
@@ -254,8 +227,8 @@ TEST(FindOptimalStrategy, AgreesOnFullSizeTablesWithFewColumnsChosen)
             const TStrategyList list(35, k);
             const auto expected = reference::Evaluate(a, reference::StoredStrategies(35, k), k, false);
             const auto optimum = FindOptimalStrategy(a, list);
-            EXPECT_EQ(optimum.B, expected.B) << "kind=" << kind << " k=" << k;
-            EXPECT_EQ(optimum.V, expected.V);
+            EXPECT_EQ(optimum.Optimum.Number, expected.B) << "kind=" << kind << " k=" << k;
+            EXPECT_EQ(optimum.Optimum.Result, expected.V);
         }
 }
 
@@ -304,9 +277,9 @@ TEST(FindOptimalStrategy, AgreesAtTheWordEdges)
             const auto expected = reference::EvaluateUnstored(a, c.m, c.k);
             const TStrategyList list(c.m, c.k);
             const auto optimum = FindOptimalStrategy(a, list);
-            ASSERT_EQ(optimum.B, expected.B);
-            ASSERT_EQ(optimum.V, expected.V);
-            ASSERT_EQ(optimum.m, expected.m);
+            ASSERT_EQ(optimum.Optimum.Number, expected.B);
+            ASSERT_EQ(optimum.Optimum.Result, expected.V);
+            ASSERT_EQ(optimum.Optimum.RowValues, expected.m);
         }
     }
 }
@@ -336,8 +309,8 @@ TEST(FindOptimalStrategy, TheWorkDoesNotDependOnTheOrderOfTheRows)
                 for (int c = 1; c <= a.Columns(); ++c) shuffled.Set(r, c, a.At(order[static_cast<std::size_t>(r - 1)], c));
             SearchReport again;
             const auto same = FindOptimalStrategy(shuffled, list, DefaultNodeBudget, &again);
-            EXPECT_EQ(same.B, optimum.B);
-            EXPECT_EQ(same.V, optimum.V);
+            EXPECT_EQ(same.Optimum.Number, optimum.Optimum.Number);
+            EXPECT_EQ(same.Optimum.Result, optimum.Optimum.Result);
             EXPECT_EQ(again.nodes, first.nodes) << "rows " << a.Rows() << ", k = " << k;
         }
     }
@@ -438,14 +411,30 @@ TEST(FindOptimalStrategy, CancelledLargeSearchThrowsAndReportsProgress)
     const ValueMatrix a = Generate(rng, 120, 120, 1);
     const TStrategyList list(120, 4);
     SearchControl control;
-    int reports = 0;
-    control.OnProgress = [&](const SearchProgress& progress) {
-        ++reports;
-        EXPECT_LE(progress.Low, progress.High);
-    };
+    std::vector<SearchProgress> reports;
+    control.OnProgress = [&](const SearchProgress& progress) { reports.push_back(progress); };
     const auto optimum = FindOptimalStrategy(a, list, DefaultNodeBudget, nullptr, &control);
-    EXPECT_GT(reports, 0);
-    EXPECT_EQ(optimum.V, GuaranteedResult(a, optimum.Columns));
+    EXPECT_FALSE(reports.empty());
+    EXPECT_EQ(optimum.Optimum.Result, GuaranteedResult(a, optimum.Optimum.Columns));
+    // Every report brackets the optimum; none claims to count ties.
+    for (const SearchProgress& progress : reports) {
+        EXPECT_LE(progress.Low, optimum.Optimum.Result);
+        EXPECT_GE(progress.High, optimum.Optimum.Result);
+        EXPECT_FALSE(progress.CountingTies);
+    }
+    // The tie count that follows reports the result it counts at.
+    reports.clear();
+    (void)FindTies(a, list, optimum.Optimum.Result, TieListLimit, TieNodeBudget, &control);
+    ASSERT_FALSE(reports.empty());
+    for (const SearchProgress& progress : reports) {
+        EXPECT_TRUE(progress.CountingTies);
+        EXPECT_EQ(progress.Low, optimum.Optimum.Result);
+        EXPECT_EQ(progress.High, optimum.Optimum.Result);
+    }
+    EXPECT_EQ(SearchProgressText(reports.back(), ","),
+              "Идёт расчёт: результат " + FormatNumber(optimum.Optimum.Result, ",")
+                  + " найден, считаются стратегии с тем же результатом; проверено вариантов: "
+                  + std::to_string(reports.back().Nodes) + ".");
     control.Cancel = true;
     EXPECT_THROW((void)FindOptimalStrategy(a, list, DefaultNodeBudget, nullptr, &control), SearchCancelled);
 }
@@ -458,8 +447,8 @@ TEST(FindOptimalStrategy, UsesOnlyTheColumnsOfTheStrategies)
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 4; ++c) a.Set(r, c, cells[r - 1][c - 1]);
     const auto optimum = FindOptimalStrategy(a, TStrategyList(3, 1));
-    EXPECT_EQ(optimum.B, 1u);
-    EXPECT_EQ(optimum.V, 5.0L);
+    EXPECT_EQ(optimum.Optimum.Number, 1u);
+    EXPECT_EQ(optimum.Optimum.Result, 5.0L);
 }
 
 TEST(RankValues, RanksAmongTheDistinctValuesOfTheChosenColumns)
@@ -567,7 +556,7 @@ TEST(FirstOptimalByEnumeration, AgreesWithTheStraightforwardEvaluation)
 }
 
 // The benchmark's hunted tables (the slowest the hunter found for the
-// covering search at k = 6..10, and for the previous one at k = 7..10), on
+// covering search at k = 6..10, and for an earlier version at k = 7..10), on
 // their first 22 columns so that the straightforward evaluation stays within
 // seconds: the same optimum with the search, and with the enumeration when
 // the node budget runs out midway.
@@ -584,9 +573,9 @@ TEST(FindOptimalStrategy, HuntedTablesAgreeWithTheStraightforwardEvaluation)
             const TStrategyList list(kColumns, k);
             const auto expected = reference::EvaluateUnstored(a, kColumns, k);
             const auto expectOptimum = [&](const TExampleResult& found) {
-                EXPECT_EQ(found.B, expected.B);
-                EXPECT_EQ(found.m, expected.m);
-                EXPECT_EQ(found.V, expected.V);
+                EXPECT_EQ(found.Optimum.Number, expected.B);
+                EXPECT_EQ(found.Optimum.RowValues, expected.m);
+                EXPECT_EQ(found.Optimum.Result, expected.V);
             };
             SearchReport searched;
             expectOptimum(FindOptimalStrategy(a, list, DefaultNodeBudget, &searched));
@@ -619,10 +608,10 @@ TEST(FindOptimalStrategy, HuntedTablesGiveTheSameAnswerWhenTheBudgetRunsOut)
         SearchReport cut;
         const auto enumerated = FindOptimalStrategy(a, list, searched.nodes / 2, &cut);
         EXPECT_TRUE(cut.enumerated);
-        EXPECT_EQ(enumerated.B, optimum.B);
-        EXPECT_EQ(enumerated.Columns, optimum.Columns);
-        EXPECT_EQ(enumerated.m, optimum.m);
-        EXPECT_EQ(enumerated.V, optimum.V);
+        EXPECT_EQ(enumerated.Optimum.Number, optimum.Optimum.Number);
+        EXPECT_EQ(enumerated.Optimum.Columns, optimum.Optimum.Columns);
+        EXPECT_EQ(enumerated.Optimum.RowValues, optimum.Optimum.RowValues);
+        EXPECT_EQ(enumerated.Optimum.Result, optimum.Optimum.Result);
     }
 }
 

@@ -12,6 +12,9 @@
 #include "variable_table.h"
 
 #include "error_of.h"
+#include "random_tables.h"
+#include "unfit_tables.h"
+#include "worked_example.h"
 
 #include <gtest/gtest.h>
 
@@ -29,53 +32,24 @@ namespace {
 using gms::ValueMatrix;
 using namespace gms::ilp;
 
-enum class Kind { FewValues, NoLinks, NegativeFractional, ExactFractions, Extreme };
+using Kind = gms::test_support::TableKind;
+using gms::test_support::KindName;
 
-const char* KindName(Kind kind)
-{
-    switch (kind) {
-    case Kind::FewValues: return "few values";
-    case Kind::NoLinks: return "with \"-\"";
-    case Kind::NegativeFractional: return "negative and fractional";
-    case Kind::ExactFractions: return "negative binary fractions";
-    case Kind::Extreme: return "extreme magnitudes";
-    }
-    return "";
-}
-
-// A generated table: many ties (few values), "-" cells among small numbers,
-// negative and fractional numbers (0.1 is no double: solved on ranks), binary
-// fractions (solved on the values themselves), or huge and tiny magnitudes.
+// A generated table of a kind from a seed: many ties (few values), "-" cells
+// among small numbers, negative and fractional numbers (0.1 is no double:
+// solved on ranks), binary fractions (solved on the values themselves), or
+// huge and tiny magnitudes.
 ValueMatrix Generate(int rows, int columns, Kind kind, unsigned seed)
 {
     std::mt19937 rng(seed);
-    ValueMatrix a(rows, columns);
-    for (int i = 1; i <= rows; ++i)
-        for (int j = 1; j <= columns; ++j) {
-            const unsigned draw = rng() % 7;
-            long double value = 0;
-            switch (kind) {
-            case Kind::FewValues: value = draw % 3; break;
-            case Kind::NoLinks: value = draw < 3 ? gms::NoLinkValue : static_cast<long double>(rng() % 20); break;
-            case Kind::NegativeFractional: {
-                static const long double choices[] = {-2.5L, -0.1L, 0.0L, 0.1L, 0.3L, 1.25L, -1e-3L};
-                value = choices[draw];
-                break;
-            }
-            case Kind::ExactFractions: {
-                static const long double choices[] = {-2.5L, -0.75L, 0.0L, 0.5L, 1.25L, 3.0L, -1.0L};
-                value = choices[draw];
-                break;
-            }
-            case Kind::Extreme: {
-                static const long double choices[] = {1e300L, -1e300L, 1e-300L, 1e4000L, 3.0L, -1e-4000L, 7e18L};
-                value = choices[draw];
-                break;
-            }
-            }
-            a.Set(i, j, value);
-        }
-    return a;
+    return gms::test_support::Generate(rng, rows, columns, kind);
+}
+
+// The numbers of the worked example.
+gms::ValueMatrix WorkedExample()
+{
+    const gms::test_support::WorkedExample worked;
+    return gms::ReadValues(worked.table, worked.state, ",");
 }
 
 struct Shape {
@@ -102,8 +76,8 @@ TEST(IlpSolve, GlpkOptimumEqualsTheProgramsOnEveryShapeAndK)
                              + " " + KindName(kind));
                 ASSERT_EQ(solution.Status, TIlpStatus::Optimal) << solution.Message;
                 ASSERT_TRUE(solution.HasStrategy);
-                EXPECT_EQ(solution.F, exact.V);
-                EXPECT_EQ(solution.StrategyValue, exact.V);
+                EXPECT_EQ(solution.F, exact.Optimum.Result);
+                EXPECT_EQ(solution.StrategyValue, exact.Optimum.Result);
                 EXPECT_EQ(static_cast<int>(solution.Columns.size()), k);
                 ++solved;
                 if (model.Scale() == TScale::Values) ++onValues;
@@ -117,22 +91,17 @@ TEST(IlpSolve, GlpkOptimumEqualsTheProgramsOnEveryShapeAndK)
 TEST(IlpSolve, LowestNumberedOptimumIsTheProgramsStrategy)
 {
     // The worked example at k = 3 has four optimal strategies (2, 3, 7, 8).
-    gms::TVariableTable table;
-    gms::TModelState state;
-    gms::RandomState random;
-    gms::FormTable(table, state, "5", "5");
-    gms::FillTable(table, random);
-    const ValueMatrix example = gms::ReadValues(table, state, ",");
+    const ValueMatrix example = WorkedExample();
     for (int k = 1; k <= 5; ++k) {
         const gms::TExampleResult exact = gms::FindOptimalStrategy(example, gms::TStrategyList(5, k));
-        EXPECT_EQ(LowestNumberedOptimum(TIlpModel(example, k), exact.V), std::optional(exact.Columns)) << "k=" << k;
+        EXPECT_EQ(LowestNumberedOptimum(TIlpModel(example, k), exact.Optimum.Result), std::optional(exact.Optimum.Columns)) << "k=" << k;
     }
     unsigned seed = 100;
     for (Kind kind : {Kind::FewValues, Kind::NoLinks, Kind::NegativeFractional, Kind::ExactFractions})
         for (int k : {1, 3, 6}) {
             const ValueMatrix a = Generate(7, 9, kind, seed++);
             const gms::TExampleResult exact = gms::FindOptimalStrategy(a, gms::TStrategyList(9, k));
-            EXPECT_EQ(LowestNumberedOptimum(TIlpModel(a, k), exact.V), std::optional(exact.Columns))
+            EXPECT_EQ(LowestNumberedOptimum(TIlpModel(a, k), exact.Optimum.Result), std::optional(exact.Optimum.Columns))
                 << KindName(kind) << " k=" << k;
         }
 }
@@ -156,16 +125,6 @@ TEST(IlpModel, ScaleIsTheValuesOnlyWhereTheSolverResolvesThemExactly)
         for (std::size_t j = 0; j < c.values.size(); ++j) a.Set(1, static_cast<int>(j) + 1, c.values[j]);
         EXPECT_EQ(TIlpModel(a, 1).Scale(), c.scale) << gms::FormatNumber(c.values.back(), ".");
     }
-}
-
-gms::ValueMatrix WorkedExample()
-{
-    gms::TVariableTable table;
-    gms::TModelState state;
-    gms::RandomState random;
-    gms::FormTable(table, state, "5", "5");
-    gms::FillTable(table, random);
-    return gms::ReadValues(table, state, ",");
 }
 
 TEST(IlpModel, TextOfTheWorkedExampleShowsTheTablesNumbers)
@@ -275,7 +234,7 @@ TEST(IlpFiles, GlpsolReadsBothExportsAndFindsTheSameOptimum)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TIlpModel model(c.numbers, c.k);
-        const long double V = gms::FindOptimalStrategy(c.numbers, gms::TStrategyList(model.M(), c.k)).V;
+        const long double V = gms::FindOptimalStrategy(c.numbers, gms::TStrategyList(model.M(), c.k)).Optimum.Result;
         WriteFile(dir.path / "f.lp", LpText(model));
         WriteFile(dir.path / "f.mod", MathProgText(model));
 
@@ -334,10 +293,10 @@ TEST(IlpCase, ReadsTheTableAsTheComputationAndExplainsMissingStrategies)
     gms::RandomState random;
     gms::FormTable(table, state, "5", "5");
     EXPECT_EQ(ErrorOf([&] { (void)PrepareIlpCase(table, state, ","); }),
-              "Стратегии ещё не рассчитаны: сначала нажмите \"Расчитать Стратегии\" (шаг 3)");
+              "Стратегии ещё не рассчитаны: задайте число стратегий и нажмите «Расчитать Стратегии»");
     (void)gms::BuildStrategies(state, "5", "5", 7);
     EXPECT_EQ(ErrorOf([&] { (void)PrepareIlpCase(table, state, ","); }),
-              "Число стратегий k = 7 больше числа столбцов M = 5: ни одной стратегии нет, модель не строится");
+              "Нет ни одной стратегии: число стратегий 7 больше числа столбцов y = 5");
 
     gms::FillTable(table, random);
     (void)gms::BuildStrategies(state, "5", "5", 2);
@@ -346,14 +305,28 @@ TEST(IlpCase, ReadsTheTableAsTheComputationAndExplainsMissingStrategies)
     table.SetCell(3, 2, "11");
     const TIlpCase c = PrepareIlpCase(table, state, ",");
     EXPECT_EQ(c.K, 2);
-    EXPECT_EQ(c.Exact.B, 6u);
-    EXPECT_EQ(c.Exact.V, 9);
+    EXPECT_EQ(c.Exact.Optimum.Number, 6u);
+    EXPECT_EQ(c.Exact.Optimum.Result, 9);
 
     // Strategies of fewer columns than the table: the program's columns only.
     (void)gms::BuildStrategies(state, "5", "3", 2);
     state.M = 5;
     const TIlpCase narrow = PrepareIlpCase(table, state, ",");
     EXPECT_EQ(narrow.Numbers.Columns(), 3);
+}
+
+TEST(IlpCase, RefusesWhatTheComputationRefusesInItsWords)
+{
+    for (const auto& c : gms::test_support::kUnfitTables) {
+        SCOPED_TRACE(c.name);
+        gms::TVariableTable table;
+        gms::TModelState state;
+        if (c.x) (void)gms::BuildStrategies(state, c.x, c.y, c.k);
+        gms::FormTable(table, state, c.formX, c.formY);
+        const std::string computation = ErrorOf([&] { (void)gms::PrepareExample(table, state, ","); });
+        ASSERT_FALSE(computation.empty());
+        EXPECT_EQ(ErrorOf([&] { (void)PrepareIlpCase(table, state, ","); }), computation);
+    }
 }
 
 // ---------------------------------------------------------------- the texts beside the program's optimum

@@ -5,7 +5,7 @@
 #include "model_state.h"
 #include "problem_file.h"
 #include "problem_solution.h"
-#include "solution_analysis.h"
+#include "solution_texts.h"
 #include "table_names.h"
 #include "strategies.h"
 #include "table_file.h"
@@ -94,9 +94,9 @@ TEST(OrLibraryGraph, Pmed1HasThePublishedOptimalRadius)
     OpenTable(table, state, problem.Table);
     (void)BuildStrategies(state, "100", "100", 5);
     const TExampleResult result = EvaluateExample(table, state, ",");
-    EXPECT_EQ(result.V, 127); // OR-Library's pmed1, p = 5, as published
+    EXPECT_EQ(result.Optimum.Result, 127); // OR-Library's pmed1, p = 5, as published
     std::ostringstream number;
-    number << result.B;
+    number << result.Optimum.Number;
     EXPECT_FALSE(number.str().empty());
 }
 
@@ -276,15 +276,15 @@ TEST(TableNames, TheSolutionTextsCallRowsAndColumnsByTheirNames)
                      {"Липки", "0", "2", "5"},
                      {"Дубки", "2", "0", "3"},
                      {"Ясени", "5", "3", "0"}};
-    const std::string one = SolutionText(SolveProblemTable(content, 1).Analysis, ",");
+    const std::string one = SolutionText(SolveProblemTable(content, 1).Example, ",");
     EXPECT_NE(one.find("Оптимальная стратегия № 2 — столбец Дубки.\n"), std::string::npos) << one;
     EXPECT_NE(one.find("Результат определяет строка Ясени: F(Ясени,y) = 3."), std::string::npos) << one;
     const TProblemSolution two = SolveProblemTable(content, 2);
-    const std::string text = SolutionText(two.Analysis, ",");
+    const std::string text = SolutionText(two.Example, ",");
     EXPECT_NE(text.find("Оптимальная стратегия № 2 — столбцы Липки, Ясени.\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Результат определяет строка Дубки: F(Дубки,y) = 2."), std::string::npos) << text;
     EXPECT_NE(text.find("Номера: 2 (Липки, Ясени), 3 (Дубки, Ясени)."), std::string::npos) << text;
-    const auto rows = CompareRows(two.Analysis.Optimum, two.Analysis.Optimum, ",", two.Analysis.Names);
+    const auto rows = CompareRows(two.Example.Optimum, two.Example.Optimum, ",", two.Example.Names);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].Row, "Дубки");
 }
@@ -300,7 +300,7 @@ TEST(AnswerPicture, CentresNearestCentresAndTheDecidingClient)
     OpenTable(table, state, PointDistanceTable(points, 0, ","));
     (void)BuildStrategies(state, "4", "4", 2);
     const TExampleResult result = EvaluateExample(table, state, ",");
-    ASSERT_EQ(result.B, 2u);
+    ASSERT_EQ(result.Optimum.Number, 2u);
     const auto optimum = AnswerPicture(points, table, state.Values.Numbers(), InspectStrategy(state, 2));
     ASSERT_TRUE(optimum.has_value());
     EXPECT_EQ(optimum->Centres, (std::vector<int>{0, 2}));

@@ -6,7 +6,11 @@
 #include "model_state.h"
 #include "large_search.h"
 #include "solution_analysis.h"
+#include "solution_texts.h"
+#include "strategy_input.h"
+#include "random_tables.h"
 #include "reference_evaluation.h"
+#include "worked_example.h"
 
 #include "error_of.h"
 
@@ -21,42 +25,20 @@ using namespace gms;
 
 namespace {
 
-// The worked example after the first automatic fill of a 5 x 5 table, computed with k columns.
-struct Example {
-    TVariableTable table;
-    TModelState state;
-    RandomState random;
+// The worked example (the first automatic fill of a side x side table), computed with k columns.
+struct Example : test_support::WorkedExample {
     TExampleResult result;
 
-    Example(int side, int k)
-    {
-        const std::string text = std::to_string(side);
-        FormTable(table, state, text, text);
-        FillTable(table, random);
-        (void)BuildStrategies(state, text, text, k);
-        result = EvaluateExample(table, state, ",");
-    }
+    Example(int side, int k) : WorkedExample(side, k), result(EvaluateExample(table, state, ",")) {}
 };
 
-// Small tables with few distinct values, duplicates, "-" cells and fractions.
+// Small tables with few distinct values, duplicates, "-" cells and fractions; kinds 0..3.
+constexpr test_support::TableKind kKinds[] = {
+    test_support::TableKind::FourValues, test_support::TableKind::FourValuesWithNoLinks,
+    test_support::TableKind::Eighths, test_support::TableKind::MostlyNoLinks};
 ValueMatrix Generate(std::mt19937& rng, int n, int m, int kind)
 {
-    ValueMatrix a(n, m);
-    std::uniform_int_distribution<int> few(0, 3);
-    std::uniform_int_distribution<int> percent(0, 99);
-    std::uniform_int_distribution<int> wide(-20, 20);
-    for (int r = 1; r <= n; ++r)
-        for (int c = 1; c <= m; ++c) {
-            long double v = 0;
-            switch (kind) {
-            case 0: v = few(rng); break;
-            case 1: v = percent(rng) < 40 ? NoLinkValue : few(rng); break;
-            case 2: v = wide(rng) / 8.0L; break;
-            default: v = percent(rng) < 90 ? NoLinkValue : 1; break;
-            }
-            a.Set(r, c, v);
-        }
-    return a;
+    return test_support::Generate(rng, n, m, kKinds[kind]);
 }
 
 // Strategies with a value at most the threshold, from every strategy's value.
@@ -139,7 +121,7 @@ TEST(InspectStrategy, NumbersBeyondSixtyFourBits)
     }
     const TStrategyList list(1000, 10);
     const StrategyNumber number = (StrategyNumber(1) << 64) + 12345;
-    const TStrategyInspection inspected = InspectStrategy(a, list, number);
+    const EvaluatedStrategy inspected = InspectStrategy(a, list, number);
     EXPECT_EQ(inspected.Columns, (TStrategy{1, 2, 173, 206, 421, 485, 609, 627, 632, 977}));
     EXPECT_EQ(inspected.RowValues, (std::vector<long double>{1, 1023}));
     EXPECT_EQ(inspected.Result, 1023);
@@ -229,7 +211,7 @@ TEST(InspectStrategy, AStrategyBeyondTheListOnTheKeptNumbers)
     const TStrategy columns = ex.state.Strategies.Strategy(number);
     // The table changes after the computation; the kept numbers do not.
     ex.table.SetCell(columns.front(), 1, "-1000");
-    const TStrategyInspection inspection = InspectStrategy(ex.state, number);
+    const EvaluatedStrategy inspection = InspectStrategy(ex.state, number);
     EXPECT_EQ(inspection.Number, number);
     EXPECT_EQ(inspection.Columns, columns);
     const ValueMatrix& a = ex.state.Values.Numbers();
@@ -317,13 +299,13 @@ TEST(ParseStrategyInput, TellsWhatIsWrong)
     EXPECT_EQ(ErrorOf([&] { (void)ParseStrategyInput("2 3 4 5 6 7", TStrategyList(35, 5)); }),
               "В стратегии 5 столбцов, а указано 6; введите номер стратегии или ровно 5 столбцов");
     EXPECT_EQ(ErrorOf([&] { (void)ParseStrategyInput("1", TStrategyList()); }),
-              "Стратегий нет: задайте число стратегий и нажмите «Расчитать Стратегии»");
+              "Стратегии ещё не рассчитаны: задайте число стратегий и нажмите «Расчитать Стратегии»");
 }
 
 TEST(SolutionText, WorkedExampleHasOneOptimum)
 {
     Example ex(5, 2);
-    const TSolutionAnalysis analysis = AnalyseSolution(ex.state, ex.result.B);
+    const TExampleResult& analysis = ex.result;
     // The ties of this table, from every strategy's value.
     const auto reference = reference::Evaluate(ex.state.Values.Numbers(), reference::StoredStrategies(5, 2), 2);
     EXPECT_EQ(ReferenceTies(reference.values, reference.V), (std::vector<std::uint64_t>{6}));
@@ -339,7 +321,7 @@ TEST(SolutionText, WorkedExampleHasOneOptimum)
 TEST(SolutionText, TiesAreCountedAndListed)
 {
     Example ex(5, 3);
-    const TSolutionAnalysis analysis = AnalyseSolution(ex.state, ex.result.B);
+    const TExampleResult& analysis = ex.result;
     EXPECT_EQ(SolutionText(analysis, ","),
               "Оптимальная стратегия № 2 — столбцы Y1, Y2, Y4.\n"
               "Гарантированный результат: 7 — наибольшее по строкам из наименьших значений в выбранных столбцах.\n"
@@ -347,13 +329,13 @@ TEST(SolutionText, TiesAreCountedAndListed)
               "Стратегий с результатом 7: 4 из 10. Из равных выбрана стратегия с наименьшим номером.\n"
               "Номера: 2, 3, 7, 8.");
 
-    const TStrategyInspection third = InspectStrategy(ex.state, 3);
+    const EvaluatedStrategy third = InspectStrategy(ex.state, 3);
     EXPECT_EQ(InspectionText(third, analysis, ","),
               "Стратегия № 3 — столбцы Y1, Y2, Y5.\n"
               "Гарантированный результат: 7 (у оптимальной № 2: 7).\n"
               "Результат определяет строка X4: F(X4,y) = 7.\n"
               "Результат равен оптимальному, но номер больше: выбрана № 2.");
-    const TStrategyInspection last = InspectStrategy(ex.state, 10);
+    const EvaluatedStrategy last = InspectStrategy(ex.state, 10);
     EXPECT_EQ(InspectionText(last, analysis, ","),
               "Стратегия № 10 — столбцы Y3, Y4, Y5.\n"
               "Гарантированный результат: 11 (у оптимальной № 2: 7).\n"
@@ -371,14 +353,14 @@ TEST(SolutionText, ManyTiesFractionsAndSeveralDecidingRows)
     table.SetCell(2, 3, "0,25");
     (void)BuildStrategies(state, "3", "12", 3);
     const TExampleResult result = EvaluateExample(table, state, ",");
-    const TSolutionAnalysis analysis = AnalyseSolution(state, result.B);
+    const TExampleResult& analysis = result;
     EXPECT_EQ(SolutionText(analysis, "."),
               "Оптимальная стратегия № 1 — столбцы Y1, Y2, Y3.\n"
               "Гарантированный результат: 999999999 — наибольшее по строкам из наименьших значений в выбранных столбцах.\n"
               "Результат определяет строка X2: F(X2,y) = 999999999.\n"
               "Стратегий с результатом 999999999: 220 из 220. Из равных выбрана стратегия с наименьшим номером.\n"
               "Номера: 1, 2, 3, 4, 5 и ещё 215.");
-    const TStrategyInspection later = InspectStrategy(state, ParseStrategyInput("3 4 5", state.Strategies));
+    const EvaluatedStrategy later = InspectStrategy(state, ParseStrategyInput("3 4 5", state.Strategies));
     EXPECT_EQ(InspectionText(later, analysis, "."),
               "Стратегия № 101 — столбцы Y3, Y4, Y5.\n"
               "Гарантированный результат: 999999999 (у оптимальной № 1: 999999999).\n"
@@ -400,13 +382,13 @@ TEST(SolutionText, ManyTiesFractionsAndSeveralDecidingRows)
 TEST(SolutionText, TheFullListOfTiesNamesTheirColumnsAndMarksTheChosenOne)
 {
     Example ex(5, 3);
-    const TSolutionAnalysis analysis = AnalyseSolution(ex.state, ex.result.B);
+    const TExampleResult& analysis = ex.result;
     // C(5, 3) in number order: 1 = Y1 Y2 Y3, 2 = Y1 Y2 Y4, 3 = Y1 Y2 Y5, ..., 7 = Y2 Y3 Y4, 8 = Y2 Y3 Y5.
-    EXPECT_EQ(TiesListText(analysis, ex.state.Strategies),
+    EXPECT_EQ(TiesListText(analysis),
               "№ 2 — Y1, Y2, Y4 (выбрана)\n№ 3 — Y1, Y2, Y5\n№ 7 — Y2, Y3, Y4\n№ 8 — Y2, Y3, Y5\n");
-    TSolutionAnalysis cut = analysis;
+    TExampleResult cut = analysis;
     cut.Ties.Listed.resize(2);
-    EXPECT_EQ(TiesListText(cut, ex.state.Strategies),
+    EXPECT_EQ(TiesListText(cut),
               "№ 2 — Y1, Y2, Y4 (выбрана)\n№ 3 — Y1, Y2, Y5\nСписок ограничен первыми 2 стратегиями по номеру.\n");
 }
 
@@ -425,7 +407,7 @@ TEST(SolutionText, TheOptimumOutOfTheListIsSaidInWords)
 TEST(SolutionText, ACountBeyondTheBudgetIsALowerBound)
 {
     Example ex(5, 3);
-    TSolutionAnalysis analysis = AnalyseSolution(ex.state, ex.result.B);
+    TExampleResult analysis = ex.result;
     analysis.Ties = FindTies(ex.state.Values.Numbers(), ex.state.Strategies, analysis.Optimum.Result, 3, 1);
     analysis.Ties.Count = 3; // as a search stopped early would answer
     analysis.Ties.Exact = false;

@@ -5,6 +5,7 @@
 #include "Unit2.h"
 #include "Unit5.h"
 #include "app_look.h"
+#include "dialog_seam.h"
 #include "menu_style.h"
 #include "window_placement.h"
 
@@ -68,8 +69,7 @@ QString TimeText(const QTime& time, const QLocale& locale)
 }
 
 TForm1::TForm1(gms::TModelState& state, gms::RandomState& random, QWidget* parent)
-    : QMainWindow(parent), ui_(std::make_unique<Ui::Form1>()), state_(state), random_(random),
-      opener_(&TForm1::OpenWithDesktop)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::Form1>()), state_(state), random_(random)
 {
     ui_->setupUi(this);
     setCentralWidget(ui_->MdiArea);
@@ -230,20 +230,30 @@ void TForm1::N7Click() { ShowDocument(QStringLiteral("theory.htm")); }
 
 void TForm1::N8Click() { ShowDocument(QStringLiteral("main.htm")); }
 
+namespace {
+
+DialogSeam<TForm1::DocumentOpener>& CurrentDocumentOpener()
+{
+    static DialogSeam<TForm1::DocumentOpener> opener(&TForm1::OpenWithDesktop);
+    return opener;
+}
+
+} // namespace
+
 void TForm1::ShowDocument(const QString& fileName)
 {
-    if (!opener_) return;
     const QString path = QFileInfo(QDir::current(), fileName).absoluteFilePath();
-    opener_(fileName, [form = QPointer<TForm1>(this), path] {
+    CurrentDocumentOpener()(fileName, [form = QPointer<TForm1>(this), path] {
         if (form) form->ShowInDocumentWindow(path);
     });
 }
 
-void TForm1::SetDocumentOpener(DocumentOpener opener) { opener_ = std::move(opener); }
+void TForm1::SetDocumentOpener(DocumentOpener opener) { CurrentDocumentOpener().Replace(std::move(opener)); }
 
 void TForm1::SetDocumentOpener(std::function<void(const QString& fileName)> opener)
 {
-    opener_ = [silent = std::move(opener)](const QString& fileName, const std::function<void()>&) { silent(fileName); };
+    if (!opener) return SetDocumentOpener(DocumentOpener());
+    SetDocumentOpener([silent = std::move(opener)](const QString& fileName, const std::function<void()>&) { silent(fileName); });
 }
 
 void TForm1::OpenWithDesktop(const QString& fileName, std::function<void()> failed)

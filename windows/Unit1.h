@@ -47,9 +47,10 @@ public:
     // Asks the desktop to open the document of the current directory; when the document is there
     // but the desktop cannot open it, shows it in the program's own document window.
     void ShowDocument(const QString& fileName);
-    void SetDocumentOpener(DocumentOpener opener);
+    // Tests replace the opener (dialog_seam.h).
+    static void SetDocumentOpener(DocumentOpener opener);
     // An opener that never reports a failure.
-    void SetDocumentOpener(std::function<void(const QString& fileName)> opener);
+    static void SetDocumentOpener(std::function<void(const QString& fileName)> opener);
     // Opens the file in the current directory with the desktop's handler; silent when it is missing.
     // On Linux the handler's exit status is awaited without blocking the window.
     static void OpenWithDesktop(const QString& fileName, std::function<void()> failed);
@@ -85,7 +86,6 @@ private:
     QFrame* toolBarEdge_ = nullptr;
     bool designedBoundsFramed_ = false; // set again once the frame's size is known
     QTimer* timer_ = nullptr;
-    DocumentOpener opener_;
 };
 
 // The weekday name of an ISO day number (Monday = 1).

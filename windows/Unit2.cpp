@@ -10,7 +10,9 @@
 #include "grid_commands.h"
 #include "palette_contrast.h"
 #include "evaluation.h"
+#include "qt_text.h"
 #include "solution_panel.h"
+#include "strategy_input.h"
 #include "ilp_window.h"
 #include "model_error.h"
 #include "strategy_list_model.h"
@@ -264,7 +266,7 @@ void Tmodel::CancelSearch()
 
 void Tmodel::ShowSearchProgress()
 {
-    if (search_) progressText_->setText(QString::fromStdString(gms::SearchProgressText(search_->Progress(), decimalSeparator_)));
+    if (search_) progressText_->setText(ToQString(gms::SearchProgressText(search_->Progress(), decimalSeparator_)));
 }
 
 void Tmodel::ShowSearching(bool searching)
@@ -300,21 +302,21 @@ void Tmodel::FinishSearch()
         ui_->Button2->setFocus(Qt::OtherFocusReason);
         return;
     }
-    std::optional<gms::TTies> ties;
     auto result = RunModelOperation(this, [&] {
         gms::TExampleResult found = search->TakeResult();
-        found.N = state_.N;
-        found.M = state_.M;
-        ties = search->TakeTies();
+        // The result cells are the computation's own writes, not a change of
+        // the student's: the previous solution goes before them, so that they
+        // mark nothing out of date, and the new one comes after them.
+        solution_.reset();
         tableModel_->Apply([&](gms::TVariableTable& table) {
             gms::ApplyExample(table, state_, search->TakeNumbers(), found, decimalSeparator_);
         });
         return found;
     });
     if (!result) return;
-    ShowSolution(*result, std::move(*ties));
-    MarkResult(*result);
-    InspectStrategy(result->B);
+    ShowSolution(std::move(*result));
+    MarkResult(*solution_);
+    ShowInspected(solution_->Optimum); // the optimum as the computation found it
     if (wasSearching) ui_->Button2->setFocus(Qt::OtherFocusReason);
 }
 
@@ -331,8 +333,9 @@ void Tmodel::MarkResult(const gms::TExampleResult& result)
 {
     // The optimal strategy's line, when the list has it.
     QListView* list = ui_->ListBox1;
-    if (result.B <= listModel_->rowCount()) {
-        const QModelIndex index = listModel_->index(static_cast<int>(result.B.get_si()) - 1);
+    const gms::StrategyNumber& number = result.Optimum.Number;
+    if (number <= listModel_->rowCount()) {
+        const QModelIndex index = listModel_->index(static_cast<int>(number.get_si()) - 1);
         list->setCurrentIndex(index);
         list->scrollTo(index, QAbstractItemView::EnsureVisible);
     } else {
@@ -348,33 +351,24 @@ void Tmodel::MarkResult(const gms::TExampleResult& result)
     grid->selectionModel()->setCurrentIndex(corner, QItemSelectionModel::ClearAndSelect);
     grid->scrollTo(corner, QAbstractItemView::EnsureVisible);
     grid->ScrollToFirstColumn();
-    grid->SetOutline(result.Columns, result.N);
+    grid->SetOutline(result.Optimum.Columns, result.N);
     grid->repaint();
 }
 
-void Tmodel::ShowSolution(const gms::TExampleResult& result, gms::TTies ties)
+void Tmodel::ShowSolution(gms::TExampleResult result)
 {
-    result_ = result;
-    analysis_.reset();
-    if (auto analysis = RunModelOperation(this, [&] { return gms::AnalyseSolution(state_, result.B, std::move(ties)); }))
-        analysis_ = std::move(*analysis);
-    if (!analysis_) return;
-    analysis_->Names = gms::TableNames(Table(), result.N, result.M);
+    solution_ = std::move(result);
     computedTable_ = Table();
     inspected_.reset();
-    std::string text = gms::SolutionText(*analysis_, decimalSeparator_);
-    // As the list marks it: no line when the list has none for the optimum.
-    const auto lines = static_cast<std::uint64_t>(listModel_->rowCount());
-    if (result.B > lines) text += "\n" + gms::OutOfListText(result.B, lines);
-    panel_->ShowText(text);
-    panel_->ShowTies(analysis_->Ties.Count > 1 || !analysis_->Ties.Exact ? gms::TiesListText(*analysis_, state_.Strategies) : std::string());
-    PictureStrategy(analysis_->Optimum);
+    panel_->ShowSolution(
+        gms::AnalyseSolution(*solution_, static_cast<std::uint64_t>(listModel_->rowCount()), decimalSeparator_));
+    PictureStrategy(solution_->Optimum);
     MarkSolutionCurrent();
 }
 
 void Tmodel::FollowTableChange()
 {
-    if (!analysis_) return;
+    if (!solution_) return;
     if (computedTable_ && gms::SameCells(Table(), *computedTable_))
         MarkSolutionCurrent();
     else
@@ -383,17 +377,17 @@ void Tmodel::FollowTableChange()
 
 void Tmodel::MarkSolutionCurrent()
 {
-    if (!analysis_ || !result_) return;
+    if (!solution_) return;
     solutionCurrent_ = true;
     panel_->ShowStale({});
     panel_->SetAnswerAvailable(true);
-    ui_->StringGrid1->SetMarkedCells(result_->M + 1, analysis_->Optimum.DecidingRows);
+    ui_->StringGrid1->SetMarkedCells(solution_->M + 1, solution_->Optimum.DecidingRows);
     if (inspected_) InspectStrategy(*inspected_);
 }
 
 void Tmodel::MarkSolutionStale(const std::string& note)
 {
-    if (!analysis_) return;
+    if (!solution_) return;
     solutionCurrent_ = false;
     panel_->ShowStale(note);
     panel_->SetAnswerAvailable(false);
@@ -403,25 +397,26 @@ void Tmodel::MarkSolutionStale(const std::string& note)
 
 void Tmodel::InspectStrategy(const gms::StrategyNumber& number)
 {
-    if (!analysis_) return;
-    StringGrid* grid = ui_->StringGrid1;
+    if (!solution_) return;
     try {
-        const gms::TStrategyInspection inspected = gms::InspectStrategy(state_, number);
-        panel_->ShowInspection(gms::InspectionText(inspected, *analysis_, decimalSeparator_),
-                               gms::CompareRowsHeader(inspected, analysis_->Optimum),
-                               gms::CompareRows(inspected, analysis_->Optimum, decimalSeparator_, analysis_->Names),
-                               gms::CompareRowsNote());
-        inspected_ = number;
-        PictureStrategy(inspected);
-        // The optimum's own columns carry the red outline already; an
-        // outdated solution marks nothing in the table.
-        if (number == analysis_->Optimum.Number || !solutionCurrent_) grid->ClearSecondOutline();
-        else grid->SetSecondOutline(inspected.Columns, static_cast<int>(inspected.RowValues.size()));
+        ShowInspected(gms::InspectStrategy(state_, number));
     } catch (const gms::ModelError& error) {
         // Nothing to inspect on (the strategies were built again): the panel says why.
         panel_->ShowInspectionText(error.what());
-        grid->ClearSecondOutline();
+        ui_->StringGrid1->ClearSecondOutline();
     }
+}
+
+void Tmodel::ShowInspected(const gms::EvaluatedStrategy& inspected)
+{
+    StringGrid* grid = ui_->StringGrid1;
+    panel_->ShowInspection(gms::CompareWithOptimum(inspected, *solution_, decimalSeparator_));
+    inspected_ = inspected.Number;
+    PictureStrategy(inspected);
+    // The optimum's own columns carry the red outline already; an
+    // outdated solution marks nothing in the table.
+    if (inspected.Number == solution_->Optimum.Number || !solutionCurrent_) grid->ClearSecondOutline();
+    else grid->SetSecondOutline(inspected.Columns, static_cast<int>(inspected.RowValues.size()));
 }
 
 void Tmodel::ShowAnswerMap()
@@ -436,7 +431,7 @@ void Tmodel::ShowAnswerMap()
     map_->activateWindow();
 }
 
-void Tmodel::PictureStrategy(const gms::TStrategyInspection& strategy)
+void Tmodel::PictureStrategy(const gms::EvaluatedStrategy& strategy)
 {
     pictured_ = strategy;
     UpdateMap();
@@ -447,7 +442,7 @@ void Tmodel::UpdateMap()
     if (!map_) return;
     std::optional<gms::TAnswerPicture> picture;
     if (pictured_) picture = gms::AnswerPicture(points_, Table(), state_.Values.Numbers(), *pictured_);
-    map_->ShowPicture(picture, picture ? QString::fromStdString(gms::AnswerPictureText(*picture, decimalSeparator_))
+    map_->ShowPicture(picture, picture ? ToQString(gms::AnswerPictureText(*picture, decimalSeparator_))
                                        : QString());
 }
 
@@ -476,15 +471,17 @@ void Tmodel::InspectFieldText(const QString& text)
 
 void Tmodel::ShowAnswer()
 {
-    if (!result_ || result_->Columns.empty() || !solutionCurrent_) return;
+    if (!solution_ || solution_->Optimum.Columns.empty() || !solutionCurrent_) return;
     StringGrid* grid = ui_->StringGrid1;
-    const QModelIndex corner = tableModel_->index(result_->N, result_->M);
-    const QModelIndex firstColumn = tableModel_->index(result_->N, result_->Columns.front() - 1);
+    const int n = solution_->N;
+    const int m = solution_->M;
+    const QModelIndex corner = tableModel_->index(n, m);
+    const QModelIndex firstColumn = tableModel_->index(n, solution_->Optimum.Columns.front() - 1);
     if (!corner.isValid() || !firstColumn.isValid()) return;
     // From the first optimal column to the result column, when they fit side by side;
     // otherwise the result cell with as many optimal columns as fit to its left.
     const QHeaderView* header = grid->horizontalHeader();
-    const int span = header->sectionPosition(result_->M) + header->sectionSize(result_->M)
+    const int span = header->sectionPosition(m) + header->sectionSize(m)
                    - header->sectionPosition(firstColumn.column());
     if (span <= grid->viewport()->width()) grid->scrollTo(firstColumn, QAbstractItemView::EnsureVisible);
     grid->scrollTo(corner, QAbstractItemView::EnsureVisible);

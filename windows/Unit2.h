@@ -6,7 +6,7 @@
 #include "auto_fill.h"
 #include "evaluation.h"
 #include "model_state.h"
-#include "solution_analysis.h"
+#include "solution_texts.h"
 #include "variable_table.h"
 
 #include <QPointer>
@@ -82,8 +82,9 @@ private:
     // Marks the optimum in the list and the grid.
     void MarkResult(const gms::TExampleResult& result);
 
-    // The latest computation explained in the panel, its deciding rows marked in the grid.
-    void ShowSolution(const gms::TExampleResult& result, gms::TTies ties);
+    // The latest computation becomes the window's solution, explained in the
+    // panel, its deciding rows marked in the grid.
+    void ShowSolution(gms::TExampleResult result);
     // After any change of the table: the solution is current again when the
     // table is back to the one it was computed on (an undo), otherwise out of date.
     void FollowTableChange();
@@ -93,6 +94,8 @@ private:
     void MarkSolutionStale(const std::string& note);
     // A strategy of the latest computation beside the optimum, its columns outlined.
     void InspectStrategy(const gms::StrategyNumber& number);
+    // A strategy on the solution's numbers shown beside the optimum.
+    void ShowInspected(const gms::EvaluatedStrategy& inspected);
     void InspectListLine(const QModelIndex& line);
     void InspectFieldText(const QString& text);
     // Scrolls the grid to the result cell and the optimal columns.
@@ -100,7 +103,7 @@ private:
     // "Карта решения": opens (or raises) the map window of the pictured strategy.
     void ShowAnswerMap();
     // The map follows the strategy pictured: the optimum after a computation, then any inspected one.
-    void PictureStrategy(const gms::TStrategyInspection& strategy);
+    void PictureStrategy(const gms::EvaluatedStrategy& strategy);
     void UpdateMap();
 
     // The solution panel scrolled into view and focused ("Разбор →").
@@ -124,10 +127,9 @@ private:
     TrainingLayout* layout_ = nullptr;
     std::string decimalSeparator_ = ",";
     SolutionPanel* panel_ = nullptr;
-    std::optional<gms::TExampleResult> result_;     // of the latest computation in this window
-    std::optional<gms::TSolutionAnalysis> analysis_;
+    std::optional<gms::TExampleResult> solution_;      // of the latest computation in this window
     std::vector<gms::TPoint> points_;                    // of the point set opened last, if the latest file was one
-    std::optional<gms::TStrategyInspection> pictured_;   // the strategy the map shows
+    std::optional<gms::EvaluatedStrategy> pictured_;     // the strategy the map shows
     QPointer<AnswerMapWindow> map_;
     // The table as the latest computation left it; none once the strategies are built again.
     std::optional<gms::TVariableTable> computedTable_;

@@ -1,12 +1,17 @@
 #include "answer_map.h"
 
+#include "label_placement.h"
+#include "qt_text.h"
+
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -111,17 +116,43 @@ void AnswerMap::Draw(QPainter& painter, const QRectF& area) const
         painter.drawRect(QRectF(at.x() - kCentre, at.y() - kCentre, 2 * kCentre, 2 * kCentre));
     }
 
-    // Names beside the places: centres and deciding clients in bold.
+    // Names beside the places, centres and deciding clients in bold and
+    // placed first, the others where they cover the least.
     QFont plain = font();
     QFont bold = plain;
     bold.setBold(true);
-    for (std::size_t i = 0; i < p.Points.size(); ++i) {
-        const int index = static_cast<int>(i);
-        const bool marked = std::find(p.Centres.begin(), p.Centres.end(), index) != p.Centres.end()
-                         || std::find(p.Deciding.begin(), p.Deciding.end(), index) != p.Deciding.end();
-        painter.setFont(marked ? bold : plain);
-        painter.setPen(text);
-        painter.drawText(PlaceAt(index, area) + QPointF(kCentre + 2, -kCentre + 2), QString::fromStdString(p.Points[i].Name));
+    const QFontMetricsF plainMetrics(plain);
+    const QFontMetricsF boldMetrics(bold);
+    const auto marked = [&p](int index) {
+        return std::find(p.Centres.begin(), p.Centres.end(), index) != p.Centres.end()
+            || std::find(p.Deciding.begin(), p.Deciding.end(), index) != p.Deciding.end();
+    };
+    std::vector<int> order;
+    order.reserve(p.Points.size());
+    for (std::size_t i = 0; i < p.Points.size(); ++i)
+        if (marked(static_cast<int>(i))) order.push_back(static_cast<int>(i));
+    for (std::size_t i = 0; i < p.Points.size(); ++i)
+        if (!marked(static_cast<int>(i))) order.push_back(static_cast<int>(i));
+    std::vector<gms::TLabel> labels;
+    std::vector<QString> names;
+    labels.reserve(order.size());
+    names.reserve(order.size());
+    for (const int index : order) {
+        names.push_back(ToQString(p.Points[static_cast<std::size_t>(index)].Name));
+        const QFontMetricsF& metrics = marked(index) ? boldMetrics : plainMetrics;
+        const QPointF at = PlaceAt(index, area);
+        labels.push_back({at.x(), at.y(), metrics.horizontalAdvance(names.back()) + 1, metrics.height()});
+    }
+    gms::TLabelLayout layout;
+    layout.Gap = 3;
+    layout.DotRadius = kCentre;
+    layout.Bounds = {area.left(), area.top(), area.width(), area.height()};
+    const std::vector<gms::TBox> boxes = gms::PlaceLabels(labels, layout);
+    painter.setPen(text);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        painter.setFont(marked(order[i]) ? bold : plain);
+        const gms::TBox& b = boxes[i];
+        painter.drawText(QRectF(b.Left, b.Top, b.Width, b.Height), Qt::AlignLeft | Qt::AlignVCenter, names[i]);
     }
 }
 

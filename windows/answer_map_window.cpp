@@ -1,6 +1,7 @@
 #include "answer_map_window.h"
 
 #include "answer_map.h"
+#include "dialog_seam.h"
 #include "error_box.h"
 
 #include <QDir>
@@ -12,18 +13,18 @@
 
 namespace {
 
-AnswerMapWindow::SaveDialog& CurrentSaveDialog()
+DialogSeam<AnswerMapWindow::SaveDialog>& CurrentSaveDialog()
 {
-    static AnswerMapWindow::SaveDialog dialog = [](QWidget* parent, const QString& caption, const QString& suggested,
-                                                   const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
-    };
+    static DialogSeam<AnswerMapWindow::SaveDialog> dialog(
+        [](QWidget* parent, const QString& caption, const QString& suggested, const QString& filter) {
+            return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+        });
     return dialog;
 }
 
 } // namespace
 
-void AnswerMapWindow::SetSaveDialog(SaveDialog dialog) { CurrentSaveDialog() = std::move(dialog); }
+void AnswerMapWindow::SetSaveDialog(SaveDialog dialog) { CurrentSaveDialog().Replace(std::move(dialog)); }
 
 AnswerMapWindow::AnswerMapWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {

@@ -17,7 +17,7 @@ class AnswerMapWindow : public QWidget {
     Q_OBJECT
 public:
     // The save dialog: (parent, caption, suggested name, filter) -> the chosen
-    // path, empty when cancelled. Tests replace it.
+    // path, empty when cancelled. Tests replace it (dialog_seam.h).
     using SaveDialog = std::function<QString(QWidget*, const QString&, const QString&, const QString&)>;
     static void SetSaveDialog(SaveDialog dialog);
 

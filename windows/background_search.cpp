@@ -26,13 +26,9 @@ void BackgroundSearch::Start()
 {
     thread_ = QThread::create([shared = shared_] {
         try {
-            gms::TExampleResult result = gms::FindOptimalStrategy(shared->numbers, shared->strategies,
-                                                                  gms::DefaultNodeBudget, nullptr, &shared->control);
-            gms::TTies ties = gms::FindTies(shared->numbers, shared->strategies, result.V, gms::TieListLimit,
-                                            gms::TieNodeBudget, &shared->control);
+            gms::TExampleResult result = gms::SolveExample(shared->numbers, shared->strategies, &shared->control);
             const std::lock_guard lock(shared->mutex);
             shared->result = std::move(result);
-            shared->ties = std::move(ties);
         } catch (const gms::SearchCancelled&) {
             const std::lock_guard lock(shared->mutex);
             shared->cancelled = true;
@@ -66,12 +62,6 @@ gms::TExampleResult BackgroundSearch::TakeResult()
     const std::lock_guard lock(shared_->mutex);
     if (shared_->error) std::rethrow_exception(shared_->error);
     return std::move(*shared_->result);
-}
-
-gms::TTies BackgroundSearch::TakeTies()
-{
-    const std::lock_guard lock(shared_->mutex);
-    return std::move(shared_->ties);
 }
 
 gms::ValueMatrix BackgroundSearch::TakeNumbers()

@@ -1,12 +1,11 @@
-// "Расчитать пример"'s search on a thread of its own: the optimal strategy
-// and its ties, from numbers the window has read, while the window stays
+// "Расчитать пример"'s search (SolveExample) on a thread of its own: the
+// optimal strategy and its ties, from numbers the window has read, while the window stays
 // responsive. The window shows its progress and may cancel it; a cancelled
 // search leaves nothing behind.
 #pragma once
 
 #include "evaluation.h"
 #include "search_control.h"
-#include "solution_analysis.h"
 
 #include <QObject>
 
@@ -34,9 +33,8 @@ public:
 
     // Once ended: cancelled, failed (the error rethrown by TakeResult) or done.
     [[nodiscard]] bool Cancelled() const;
-    // The optimum; rethrows the search's error.
+    // The optimum with its ties; rethrows the search's error.
     [[nodiscard]] gms::TExampleResult TakeResult();
-    [[nodiscard]] gms::TTies TakeTies();
     [[nodiscard]] gms::ValueMatrix TakeNumbers();
 
 signals:
@@ -51,7 +49,6 @@ private:
         mutable std::mutex mutex;
         gms::SearchProgress progress;
         std::optional<gms::TExampleResult> result;
-        gms::TTies ties;
         std::exception_ptr error;
         bool cancelled = false;
     };

@@ -1,11 +1,13 @@
 #include "error_box.h"
 
+#include "qt_text.h"
+
 #include <QMessageBox>
 
 QString ErrorBoxText(std::string_view message)
 {
     // A NUL would end the text on the screen: it is shown as the control picture for NUL.
-    return QString::fromStdString(gms::MessageForErrorBox(message)).replace(QChar(u'\0'), QChar(0x2400));
+    return ToQString(gms::MessageForErrorBox(message)).replace(QChar(u'\0'), QChar(0x2400));
 }
 
 void ShowErrorBox(QWidget* parent, std::string_view message)

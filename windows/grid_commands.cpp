@@ -1,8 +1,10 @@
 #include "grid_commands.h"
 
+#include "dialog_seam.h"
 #include "error_box.h"
 #include "model_state.h"
 #include "problem_file.h"
+#include "qt_text.h"
 #include "string_grid.h"
 #include "table_file.h"
 #include "table_text.h"
@@ -55,15 +57,15 @@ std::optional<int> DefaultDecimalsDialog(QWidget* parent)
     return decimals;
 }
 
-GridCommands::DecimalsDialog& CurrentDecimalsDialog()
+DialogSeam<GridCommands::DecimalsDialog>& CurrentDecimalsDialog()
 {
-    static GridCommands::DecimalsDialog dialog = DefaultDecimalsDialog;
+    static DialogSeam<GridCommands::DecimalsDialog> dialog(DefaultDecimalsDialog);
     return dialog;
 }
 
-GridCommands::FileDialog& CurrentFileDialog()
+DialogSeam<GridCommands::FileDialog>& CurrentFileDialog()
 {
-    static GridCommands::FileDialog dialog = DefaultFileDialog;
+    static DialogSeam<GridCommands::FileDialog> dialog(DefaultFileDialog);
     return dialog;
 }
 
@@ -87,15 +89,9 @@ bool Matches(const QAction* action, const QKeyEvent& key)
 
 } // namespace
 
-void GridCommands::SetFileDialog(FileDialog dialog)
-{
-    CurrentFileDialog() = dialog ? std::move(dialog) : FileDialog(DefaultFileDialog);
-}
+void GridCommands::SetFileDialog(FileDialog dialog) { CurrentFileDialog().Replace(std::move(dialog)); }
 
-void GridCommands::SetDecimalsDialog(DecimalsDialog dialog)
-{
-    CurrentDecimalsDialog() = dialog ? std::move(dialog) : DecimalsDialog(DefaultDecimalsDialog);
-}
+void GridCommands::SetDecimalsDialog(DecimalsDialog dialog) { CurrentDecimalsDialog().Replace(std::move(dialog)); }
 
 GridCommands::StepRecorder::StepRecorder(GridCommands& commands) : commands_(commands)
 {
@@ -188,8 +184,8 @@ void GridCommands::SetFrame(const gms::TTableFrame& frame)
 {
     formedX_ = frame.XText;
     formedY_ = frame.YText;
-    xField_->setText(QString::fromStdString(frame.XText));
-    yField_->setText(QString::fromStdString(frame.YText));
+    xField_->setText(ToQString(frame.XText));
+    yField_->setText(ToQString(frame.YText));
     state_.N = frame.N;
     state_.M = frame.M;
 }
@@ -253,8 +249,8 @@ void GridCommands::Copy()
     const gms::TTextBlock block =
         gms::CopyBlock(table_->Table(), all ? 0 : left + 1, all ? 0 : top + 1, right + 1, bottom + 1);
     auto* mime = new QMimeData;
-    mime->setText(QString::fromStdString(gms::ClipboardText(block)));
-    mime->setHtml(QString::fromStdString(gms::ClipboardHtml(block)));
+    mime->setText(ToQString(gms::ClipboardText(block)));
+    mime->setHtml(ToQString(gms::ClipboardHtml(block)));
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
@@ -403,7 +399,7 @@ bool GridCommands::eventFilter(QObject* watched, QEvent* event)
             editor && Matches(paste_, *static_cast<QKeyEvent*>(event))) {
             const gms::TClipboardBlock block = ClipboardBlock();
             if (block.SingleValue) {
-                editor->insert(QString::fromStdString(block.Cells[0][0]));
+                editor->insert(ToQString(block.Cells[0][0]));
                 return true;
             }
         }

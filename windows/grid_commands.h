@@ -32,11 +32,11 @@ class GridCommands : public QObject {
     Q_OBJECT
 public:
     // Asks for the name of a table file to save (save = true) or open; the
-    // empty text when the student cancels. Tests replace it.
+    // empty text when the student cancels. Tests replace it (dialog_seam.h).
     using FileDialog = std::function<QString(QWidget* parent, bool save)>;
     static void SetFileDialog(FileDialog dialog);
     // Asks for the digits after the decimal mark of the distances of a point
-    // set being opened; no value when the student cancels. Tests replace it.
+    // set being opened; no value when the student cancels. Tests replace it (dialog_seam.h).
     using DecimalsDialog = std::function<std::optional<int>(QWidget* parent)>;
     static void SetDecimalsDialog(DecimalsDialog dialog);
 

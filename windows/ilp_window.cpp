@@ -3,9 +3,11 @@
 #include "ui_ilp_window.h"
 
 #include "dialog_folder.h"
+#include "dialog_seam.h"
 #include "error_box.h"
 #include "ilp_report.h"
 #include "number_text.h"
+#include "qt_text.h"
 #include "window_placement.h"
 
 #include <QDir>
@@ -15,23 +17,21 @@
 
 namespace {
 
-IlpWindow::SaveDialog& CurrentSaveDialog()
+DialogSeam<IlpWindow::SaveDialog>& CurrentSaveDialog()
 {
-    static IlpWindow::SaveDialog dialog = [](QWidget* parent, const QString& caption, const QString& suggested,
+    static DialogSeam<IlpWindow::SaveDialog> dialog([](QWidget* parent, const QString& caption, const QString& suggested,
                                              const QString& filter) {
         return QFileDialog::getSaveFileName(parent, caption, QDir(DialogFolder()).filePath(suggested), filter);
-    };
+    });
     return dialog;
 }
-
-QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 // Each feasibility solve of the lowest-numbered search stops after this long.
 constexpr int LowestSearchLimitMs = 10000;
 
 } // namespace
 
-void IlpWindow::SetSaveDialog(SaveDialog dialog) { CurrentSaveDialog() = std::move(dialog); }
+void IlpWindow::SetSaveDialog(SaveDialog dialog) { CurrentSaveDialog().Replace(std::move(dialog)); }
 
 IlpWindow* IlpWindow::Open(QWidget* parent, const gms::TVariableTable& table, const gms::TModelState& state,
                            const std::string& decimalSeparator)
@@ -63,10 +63,10 @@ IlpWindow::IlpWindow(gms::ilp::TIlpCase exact, std::string decimalSeparator, QWi
 void IlpWindow::ShowModel()
 {
     ui_->IlpCaseText->setText(
-        Text("Таблица " + std::to_string(model_.N()) + " × " + std::to_string(model_.M()) + ", k = "
+        ToQString("Таблица " + std::to_string(model_.N()) + " × " + std::to_string(model_.M()) + ", k = "
              + std::to_string(model_.K()) + ". " + gms::ilp::ExactText(exact_, separator_)));
     const gms::ilp::TTextDetail detail = gms::ilp::DetailFor(model_);
-    ui_->IlpModelText->setPlainText(Text(gms::ilp::ModelText(model_, separator_, detail)));
+    ui_->IlpModelText->setPlainText(ToQString(gms::ilp::ModelText(model_, separator_, detail)));
     ui_->IlpProgress->setText(QStringLiteral("Нажмите «Решить (GLPK)», чтобы решить модель."));
     ui_->IlpResult->clear();
 }
@@ -145,7 +145,7 @@ void IlpWindow::CancelClick()
 void IlpWindow::ShowProgress(const gms::ilp::TIlpProgress& progress)
 {
     if (!worker_ || cancel_) return;
-    ui_->IlpProgress->setText(Text(gms::ilp::ProgressText(progress, separator_)));
+    ui_->IlpProgress->setText(ToQString(gms::ilp::ProgressText(progress, separator_)));
 }
 
 void IlpWindow::ShowLowestSearch(int column)
@@ -165,10 +165,10 @@ void IlpWindow::Finish()
     worker_ = nullptr;
     SetSolving(false);
     const auto& solution = outcome_.solution;
-    ui_->IlpProgress->setText(Text(solution.Status == gms::ilp::TIlpStatus::Optimal
+    ui_->IlpProgress->setText(ToQString(solution.Status == gms::ilp::TIlpStatus::Optimal
                                        ? "Решено: узлов " + std::to_string(solution.Nodes) + "."
                                        : std::string("Решение остановлено.")));
-    ui_->IlpResult->setText(Text(gms::ilp::ResultText(solution, exact_, outcome_.lowest, separator_)));
+    ui_->IlpResult->setText(ToQString(gms::ilp::ResultText(solution, exact_, outcome_.lowest, separator_)));
     emit SolveFinished();
 }
 

@@ -28,7 +28,7 @@ class IlpWindow : public QWidget {
     Q_OBJECT
 public:
     // The save dialog: (parent, caption, suggested file name, filter) -> chosen
-    // path, empty when cancelled. Replaceable for tests.
+    // path, empty when cancelled. Tests replace it (dialog_seam.h).
     using SaveDialog = std::function<QString(QWidget*, const QString&, const QString&, const QString&)>;
     static void SetSaveDialog(SaveDialog dialog);
 

@@ -2,11 +2,11 @@
 
 #include "ui_solution_panel.h"
 
+#include "qt_text.h"
+
 #include <QHeaderView>
 
 namespace {
-
-QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
 QTableWidgetItem* RowValueItem(const std::string& text, bool deciding)
 {
@@ -56,24 +56,30 @@ void SolutionPanel::ShowTies(const std::string& list)
 
 void SolutionPanel::SetAnswerAvailable(bool available) { ui_->ShowAnswerButton->setEnabled(available); }
 
-void SolutionPanel::ShowInspection(const std::string& text, const std::vector<std::string>& header,
-                                   const std::vector<gms::TRowComparison>& rows, const std::string& note)
+void SolutionPanel::ShowSolution(const gms::SolutionView& solution)
 {
-    ui_->InspectionText->setText(ToQString(text));
+    ShowText(solution.Text);
+    ShowTies(solution.Ties);
+}
+
+void SolutionPanel::ShowInspection(const gms::InspectionView& inspection)
+{
+    const std::vector<gms::RowComparison>& rows = inspection.Rows;
+    ui_->InspectionText->setText(ToQString(inspection.Text));
     QTableWidget* table = ui_->RowValuesTable;
     table->clearContents();
     table->setRowCount(static_cast<int>(rows.size()));
     QStringList titles;
-    for (const std::string& title : header) titles << ToQString(title);
+    for (const std::string& title : inspection.Header) titles << ToQString(title);
     table->setHorizontalHeaderLabels(titles);
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        const gms::TRowComparison& row = rows[static_cast<std::size_t>(r)];
+        const gms::RowComparison& row = rows[static_cast<std::size_t>(r)];
         table->setItem(r, 0, RowValueItem(row.Row, false));
         table->setItem(r, 1, RowValueItem(row.Inspected, row.DecidesInspected));
         table->setItem(r, 2, RowValueItem(row.Optimum, row.DecidesOptimum));
     }
     table->setVisible(true);
-    ui_->RowValuesNote->setText(ToQString(note));
+    ui_->RowValuesNote->setText(ToQString(inspection.Note));
     ui_->RowValuesNote->setVisible(true);
 }
 

@@ -3,7 +3,7 @@
 // texts the model composed; the training window decides what to show.
 #pragma once
 
-#include "solution_analysis.h"
+#include "solution_texts.h"
 
 #include <QGroupBox>
 
@@ -21,8 +21,10 @@ public:
     explicit SolutionPanel(QWidget* parent = nullptr);
     ~SolutionPanel() override;
 
-    // The main text: the hint before any computation, or the solution.
+    // The main text: the hint before any computation.
     void ShowText(const std::string& text);
+    // A computation's solution: its text and the list of its ties.
+    void ShowSolution(const gms::SolutionView& solution);
     // The note that the text below is out of date; an empty note hides it.
     void ShowStale(const std::string& note);
     // The full list of the strategies that tie with the optimum, shown on
@@ -32,8 +34,7 @@ public:
     void SetAnswerAvailable(bool available);
 
     // An inspected strategy: its text and its row values beside the optimum's.
-    void ShowInspection(const std::string& text, const std::vector<std::string>& header,
-                        const std::vector<gms::TRowComparison>& rows, const std::string& note);
+    void ShowInspection(const gms::InspectionView& inspection);
     // Only a text (a prompt or why nothing can be inspected), no row values.
     void ShowInspectionText(const std::string& text);
 

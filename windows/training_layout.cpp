@@ -1,5 +1,7 @@
 #include "training_layout.h"
 
+#include "strategy_list_model.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QResizeEvent>
@@ -136,7 +138,7 @@ void TrainingLayout::Arrange(QSize canvas)
     for (const Placement& p : placements_) {
         if (!p.control) continue;
         int grow = share(p.rule.growHeight);
-        if (p.rule.wholeLines) grow -= grow % ListLineHeight;
+        if (p.rule.wholeLines) grow -= grow % StrategyListModel::LineHeight; // the strategy list: whole lines
         p.control->setGeometry(p.designed.x() + share(p.rule.moveX), p.designed.y() + share(p.rule.moveY),
                                p.designed.width() + share(p.rule.growWidth), p.designed.height() + grow);
     }

@@ -34,9 +34,6 @@ public:
     static constexpr int SideColumnGap = 6;
     static constexpr int SideColumnTop = 8;
     static constexpr int SideColumnBottom = 7;
-    // The strategy list grows by whole lines of this height.
-    static constexpr int ListLineHeight = 13;
-
     // Moves every child widget of `window` onto the canvas, keeping their
     // designed geometry, and puts itself over the window's whole client area.
     // Call right after the window's form is set up.

@@ -1,12 +1,8 @@
 #include "variable_table_model.h"
 
+#include "qt_text.h"
+
 #include <algorithm>
-
-namespace {
-
-QString ToQString(const std::string& text) { return QString::fromStdString(text); }
-
-} // namespace
 
 VariableTableModel::VariableTableModel(QObject* parent)
     : QAbstractTableModel(parent), rows_(std::max(table_.RowCount() - 1, 0)),

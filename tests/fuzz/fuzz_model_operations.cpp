@@ -417,8 +417,8 @@ private:
         const std::string sizes = "N=" + std::to_string(n) + " M=" + std::to_string(m) + " strategies M=" +
                                   std::to_string(list.M()) + " k=" + std::to_string(k);
 
-        if (result.B < 1 || result.B > list.Count()) Fail("EvaluateExample's B is no strategy", sizes);
-        if (result.Columns != list.Strategy(result.B)) Fail("EvaluateExample's columns are not strategy B", sizes);
+        if (result.Optimum.Number < 1 || result.Optimum.Number > list.Count()) Fail("EvaluateExample's B is no strategy", sizes);
+        if (result.Optimum.Columns != list.Strategy(result.Optimum.Number)) Fail("EvaluateExample's columns are not strategy B", sizes);
         // The kept values: one for each of the C(M, k) strategies, the last one
         // the value of the last columns, nothing beyond.
         if (state_.Values.Size() != expected_.strategies)
@@ -428,27 +428,27 @@ private:
         for (int i = 0; i < k; ++i) last[static_cast<std::size_t>(i)] = list.M() - k + 1 + i;
         if (state_.Values.At(expected_.strategies) != gms::reference::StrategyValue(numbers, last.data(), k))
             Fail("The kept value of the last strategy differs", sizes);
-        if (result.m.size() != static_cast<std::size_t>(n)) Fail("EvaluateExample's row values miss rows", sizes);
+        if (result.Optimum.RowValues.size() != static_cast<std::size_t>(n)) Fail("EvaluateExample's row values miss rows", sizes);
 
         // The row values and the guaranteed result of the chosen columns.
         long double worst = 0;
         for (int r = 1; r <= n; ++r) {
-            long double least = numbers.At(r, result.Columns.front());
-            for (const int c : result.Columns)
+            long double least = numbers.At(r, result.Optimum.Columns.front());
+            for (const int c : result.Optimum.Columns)
                 if (numbers.At(r, c) < least) least = numbers.At(r, c);
-            if (result.m[static_cast<std::size_t>(r - 1)] != least) Fail("A row value is not the least of the strategy's columns", sizes);
+            if (result.Optimum.RowValues[static_cast<std::size_t>(r - 1)] != least) Fail("A row value is not the least of the strategy's columns", sizes);
             if (r == 1 || least > worst) worst = least;
         }
-        if (result.V != worst) Fail("V is not the greatest row value", sizes);
-        if (state_.Values.At(result.B) != result.V) Fail("The kept value of B is not V", sizes);
+        if (result.Optimum.Result != worst) Fail("V is not the greatest row value", sizes);
+        if (state_.Values.At(result.Optimum.Number) != result.Optimum.Result) Fail("The kept value of B is not V", sizes);
 
         // The table: sizes, headers and the written results.
         if (table_.ColumnCount() != m + 2 || table_.RowCount() != n + 2) Fail("The evaluated table has other counts", sizes);
         if (table_.Cell(m + 1, 0) != "F(X,y)" || table_.Cell(0, n + 1) != "F(X,E(x))") Fail("The result headers are missing", sizes);
         for (int r = 1; r <= n; ++r)
-            if (table_.Cell(m + 1, r) != gms::FormatNumber(result.m[static_cast<std::size_t>(r - 1)], ","))
+            if (table_.Cell(m + 1, r) != gms::FormatNumber(result.Optimum.RowValues[static_cast<std::size_t>(r - 1)], ","))
                 Fail("A written row value differs", table_.Cell(m + 1, r));
-        if (table_.Cell(m + 1, n + 1) != gms::FormatNumber(result.V, ",")) Fail("The written V differs", sizes);
+        if (table_.Cell(m + 1, n + 1) != gms::FormatNumber(result.Optimum.Result, ",")) Fail("The written V differs", sizes);
         for (int c = 1; c <= m; ++c)
             if (!table_.Cell(c, n + 1).empty()) Fail("The result row keeps a text under a value column", sizes);
 
@@ -461,11 +461,11 @@ private:
             const auto valueOf = [&](std::uint64_t s) {
                 return gms::reference::StrategyValue(numbers, stored.data() + (s - 1) * static_cast<std::uint64_t>(k), k);
             };
-            if (result.B != expected.B)
+            if (result.Optimum.Number != expected.B)
                 Fail("B differs from the straightforward evaluation", sizes,
-                     "B=" + gms::NumberText(result.B) + " expected " + std::to_string(expected.B));
-            if (result.V != expected.V) Fail("V differs from the straightforward evaluation", sizes, Show(result.V) + " expected " + Show(expected.V));
-            if (result.m != expected.m) Fail("The row values differ from the straightforward evaluation", sizes);
+                     "B=" + gms::NumberText(result.Optimum.Number) + " expected " + std::to_string(expected.B));
+            if (result.Optimum.Result != expected.V) Fail("V differs from the straightforward evaluation", sizes, Show(result.Optimum.Result) + " expected " + Show(expected.V));
+            if (result.Optimum.RowValues != expected.m) Fail("The row values differ from the straightforward evaluation", sizes);
             for (std::uint64_t s = 1; s <= count; s += 1 + count / 16)
                 if (state_.Values.At(s) != valueOf(s)) Fail("A kept strategy value differs", sizes, "s=" + std::to_string(s));
             if (state_.Values.At(count) != valueOf(count)) Fail("The last strategy's value differs", sizes);
@@ -474,18 +474,18 @@ private:
         // Too many strategies to visit. No strategy that swaps one of B's columns
         // for another may do better than B, nor equally well with a lower number;
         // neither may some strategies drawn at random.
-        for (std::size_t i = 0; i < result.Columns.size(); ++i)
+        for (std::size_t i = 0; i < result.Optimum.Columns.size(); ++i)
             for (int c = 1; c <= list.M(); ++c) {
-                if (std::find(result.Columns.begin(), result.Columns.end(), c) != result.Columns.end()) continue;
-                gms::TStrategy swapped = result.Columns;
+                if (std::find(result.Optimum.Columns.begin(), result.Optimum.Columns.end(), c) != result.Optimum.Columns.end()) continue;
+                gms::TStrategy swapped = result.Optimum.Columns;
                 swapped[i] = c;
                 std::sort(swapped.begin(), swapped.end());
                 // The tests' own value of the columns; the number only where it decides.
                 const long double value = gms::reference::StrategyValue(numbers, swapped.data(), k);
-                if (value > result.V) continue;
+                if (value > result.Optimum.Result) continue;
                 const gms::StrategyNumber s = list.Number(swapped);
-                if (value < result.V || s < result.B)
-                    Fail("A neighbouring strategy beats B", sizes, "s=" + gms::NumberText(s) + " B=" + gms::NumberText(result.B));
+                if (value < result.Optimum.Result || s < result.Optimum.Number)
+                    Fail("A neighbouring strategy beats B", sizes, "s=" + gms::NumberText(s) + " B=" + gms::NumberText(result.Optimum.Number));
             }
         for (int i = 0; i < 16; ++i) {
             const gms::StrategyNumber s = 1 + gms::StrategyNumber((static_cast<std::uint64_t>(gms::RandomBelow(probe_, 0xFFFFFFFFu)) << 32 |
@@ -493,8 +493,8 @@ private:
             const long double value = state_.Values.At(s);
             const gms::TStrategy columns = list.Strategy(s);
             if (value != gms::reference::StrategyValue(numbers, columns.data(), k)) Fail("A kept strategy value differs", sizes);
-            if (value < result.V || (value == result.V && s < result.B))
-                Fail("A sampled strategy beats B", sizes, "s=" + gms::NumberText(s) + " B=" + gms::NumberText(result.B));
+            if (value < result.Optimum.Result || (value == result.Optimum.Result && s < result.Optimum.Number))
+                Fail("A sampled strategy beats B", sizes, "s=" + gms::NumberText(s) + " B=" + gms::NumberText(result.Optimum.Number));
         }
     }
 

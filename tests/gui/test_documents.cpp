@@ -179,20 +179,20 @@ struct Evaluation {
     {
         QStringList ties;
         for (std::uint64_t s = 1; s <= state.Values.Size(); ++s)
-            if (state.Values.At(s) == result.V) ties << QString::number(s);
+            if (state.Values.At(s) == result.Optimum.Result) ties << QString::number(s);
         return ties.join(QStringLiteral(", "));
     }
     [[nodiscard]] QString CriticalRows() const
     {
         QStringList rows;
-        for (std::size_t r = 0; r < result.m.size(); ++r)
-            if (result.m[r] == result.V) rows << QStringLiteral("X%1").arg(r + 1);
+        for (std::size_t r = 0; r < result.Optimum.RowValues.size(); ++r)
+            if (result.Optimum.RowValues[r] == result.Optimum.Result) rows << QStringLiteral("X%1").arg(r + 1);
         return rows.join(QStringLiteral(", "));
     }
     [[nodiscard]] QString RowValues() const
     {
         QStringList values;
-        for (long double v : result.m) values << Number(v);
+        for (long double v : result.Optimum.RowValues) values << Number(v);
         return values.join(QStringLiteral(", "));
     }
 };
@@ -402,9 +402,9 @@ private slots:
         QFETCH(QString, answer);
         const Element stated{QString(), answer};
         const Evaluation e = Evaluate(TableNamed(table), k);
-        QCOMPARE(stated.Span(QStringLiteral("B")), QString::fromStdString(gms::NumberText(e.result.B)));
-        QCOMPARE(stated.Span(QStringLiteral("cols")), ColumnsText(e.result.Columns));
-        QCOMPARE(NumberText(stated.Span(QStringLiteral("F"))), Number(e.result.V));
+        QCOMPARE(stated.Span(QStringLiteral("B")), QString::fromStdString(gms::NumberText(e.result.Optimum.Number)));
+        QCOMPARE(stated.Span(QStringLiteral("cols")), ColumnsText(e.result.Optimum.Columns));
+        QCOMPARE(NumberText(stated.Span(QStringLiteral("F"))), Number(e.result.Optimum.Result));
         QCOMPARE(stated.Span(QStringLiteral("m")).replace(QChar(0x2212), QLatin1Char('-')), e.RowValues());
         QCOMPARE(stated.Span(QStringLiteral("crit")), e.CriticalRows());
         QCOMPARE(stated.Span(QStringLiteral("ties")), e.Ties());
@@ -437,19 +437,19 @@ private slots:
         const gms::TVariableTable table = SampleTable(file);
         QCOMPARE(table.RowCount(), table.ColumnCount());
         const Evaluation e = Evaluate(table, k);
-        QCOMPARE(stated.Span(QStringLiteral("B")), QString::fromStdString(gms::NumberText(e.result.B)));
+        QCOMPARE(stated.Span(QStringLiteral("B")), QString::fromStdString(gms::NumberText(e.result.Optimum.Number)));
         QStringList places;
-        for (int c : e.result.Columns) places << QString::fromStdString(table.Cell(c, 0));
+        for (int c : e.result.Optimum.Columns) places << QString::fromStdString(table.Cell(c, 0));
         QCOMPARE(stated.Span(QStringLiteral("names")), places.join(QStringLiteral(", ")));
-        QCOMPARE(NumberText(stated.Span(QStringLiteral("F"))), Number(e.result.V));
+        QCOMPARE(NumberText(stated.Span(QStringLiteral("F"))), Number(e.result.Optimum.Result));
         QStringList deciding;
-        for (std::size_t r = 0; r < e.result.m.size(); ++r)
-            if (e.result.m[r] == e.result.V) deciding << QString::fromStdString(table.Cell(0, static_cast<int>(r) + 1));
+        for (std::size_t r = 0; r < e.result.Optimum.RowValues.size(); ++r)
+            if (e.result.Optimum.RowValues[r] == e.result.Optimum.Result) deciding << QString::fromStdString(table.Cell(0, static_cast<int>(r) + 1));
         QCOMPARE(stated.Span(QStringLiteral("crit")), deciding.join(QStringLiteral(", ")));
         QCOMPARE(stated.Span(QStringLiteral("ties")), QString::number(e.Ties().split(QStringLiteral(", ")).size()));
         const long double far = FarthestPointResult(e.numbers, k);
         QCOMPARE(NumberText(stated.Span(QStringLiteral("far"))), Number(far));
-        QVERIFY(far <= 2 * e.result.V);
+        QVERIFY(far <= 2 * e.result.Optimum.Result);
     }
 
     // The worked example's tables: the data as the fills give it, every
@@ -492,8 +492,8 @@ private slots:
                 const std::uint64_t s = i + 1;
                 const gms::TStrategy columns = e.state.Strategies.Strategy(s);
                 const long double value = e.state.Values.At(s);
-                const bool best = s == e.result.B;
-                const bool tie = !best && value == e.result.V;
+                const bool best = s == e.result.Optimum.Number;
+                const bool tie = !best && value == e.result.Optimum.Result;
                 const QString where = QStringLiteral("k=%1 strategy %2").arg(k).arg(s);
                 QVERIFY2(row.cells[0].text.startsWith(QString::number(s)), qPrintable(where));
                 QCOMPARE(row.cells[0].text.contains(QStringLiteral("★")), best);
@@ -522,9 +522,9 @@ private slots:
             const int k = row.cells[0].text.toInt();
             const Evaluation e = Evaluate(TableNamed(summary.front().Attribute(QStringLiteral("data-table"))), k);
             QCOMPARE(row.cells[1].text, QString::fromStdString(gms::NumberText(e.state.Strategies.Count())));
-            QCOMPARE(row.cells[2].text, QString::fromStdString(gms::NumberText(e.result.B)));
-            QCOMPARE(row.cells[3].text, QStringLiteral("{%1}").arg(ColumnsText(e.result.Columns)));
-            QCOMPARE(row.cells[4].text, Number(e.result.V));
+            QCOMPARE(row.cells[2].text, QString::fromStdString(gms::NumberText(e.result.Optimum.Number)));
+            QCOMPARE(row.cells[3].text, QStringLiteral("{%1}").arg(ColumnsText(e.result.Optimum.Columns)));
+            QCOMPARE(row.cells[4].text, Number(e.result.Optimum.Result));
         }
     }
 
@@ -562,12 +562,12 @@ private slots:
         const auto named = [&](const gms::TStrategy& columns) {
             return QStringLiteral("{%1} — номер %2").arg(ColumnsText(columns)).arg(QString::fromStdString(gms::NumberText(e.state.Strategies.Number(columns))));
         };
-        QCOMPARE(module, named(e.result.Columns));
+        QCOMPARE(module, named(e.result.Optimum.Columns));
         const SolverRun run = RunGlpsol(Listing(theory_), values, k, false);
         QCOMPARE(run.z, z);
-        QCOMPARE(z, Number(e.result.V));
+        QCOMPARE(z, Number(e.result.Optimum.Result));
         QCOMPARE(solver, named(run.columns));
-        QCOMPARE(gms::GuaranteedResult(e.numbers, run.columns), e.result.V);
+        QCOMPARE(gms::GuaranteedResult(e.numbers, run.columns), e.result.Optimum.Result);
     }
 
     // The LP relaxation bounds of the listing's model, as the document rounds them.
@@ -584,7 +584,7 @@ private slots:
         static const QRegularExpression bound(QStringLiteral("^(?:(\\d+)/(\\d+) )?[≈=] ?([\\d,]+)$"));
         for (const Row& row : rows) {
             const int k = row.cells[0].text.toInt();
-            QCOMPARE(row.cells[1].text, Number(Evaluate(values, k).result.V));
+            QCOMPARE(row.cells[1].text, Number(Evaluate(values, k).result.Optimum.Result));
             const auto stated = bound.match(row.cells[2].text);
             QVERIFY2(stated.hasMatch(), qPrintable(row.cells[2].text));
             const double lp = RunGlpsol(Listing(theory_), values, k, true).z.toDouble();

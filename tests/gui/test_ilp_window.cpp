@@ -353,8 +353,7 @@ private slots:
                                       << QStringLiteral("'1.5' is not a valid floating point value.");
         QTest::newRow("empty cell") << QString() << 2 << QStringLiteral("'' is not a valid floating point value.");
         QTest::newRow("k > M") << QStringLiteral("3") << 6
-                               << QStringLiteral("Число стратегий k = 6 больше числа столбцов M = 5: ни одной "
-                                                 "стратегии нет, модель не строится.");
+                               << QStringLiteral("Нет ни одной стратегии: число стратегий 6 больше числа столбцов y = 5.");
     }
 
     void tableOrStrategiesUnfitOpenNothing()

@@ -236,7 +236,7 @@ private slots:
     {
         const SeenBox box = WithErrorBox([&] { Inspect(QStringLiteral("1")); });
         QVERIFY(box.shown);
-        QCOMPARE(box.text, QStringLiteral("Стратегий нет: задайте число стратегий и нажмите «Расчитать Стратегии»."));
+        QCOMPARE(box.text, QStringLiteral("Стратегии ещё не рассчитаны: задайте число стратегий и нажмите «Расчитать Стратегии»."));
         Click(window_.get(), "Button1");
         Click(window_.get(), "Button8");
         Click(window_.get(), "Button4");

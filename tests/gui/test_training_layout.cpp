@@ -6,6 +6,7 @@
 #include "control_keys.h"
 #include "menu_style.h"
 #include "palette_contrast.h"
+#include "strategy_list_model.h"
 #include "training_layout.h"
 
 #include "gui_helpers.h"
@@ -170,8 +171,8 @@ private slots:
         const int extraHeight = 1000 - 568;
         QCOMPARE(grid, QRect(8, 56, 409 + extraWidth / 2, 185 + extraHeight));
         QCOMPARE(list.width(), 289 + extraWidth - extraWidth / 2);
-        QVERIFY(list.height() > 145 + extraHeight - TrainingLayout::ListLineHeight);
-        QCOMPARE((list.height() - 145) % TrainingLayout::ListLineHeight, 0); // whole lines
+        QVERIFY(list.height() > 145 + extraHeight - StrategyListModel::LineHeight);
+        QCOMPARE((list.height() - 145) % StrategyListModel::LineHeight, 0); // whole lines
         QCOMPARE(Named("GroupBox4")->geometry().bottom(), 1000 - 8);
         QCOMPARE(Named("GroupBox3")->geometry().right(), 1600 - 7);
         QCOMPARE(Named("Bevel1")->geometry(), QRect(0, 0, 1600, 1000));
