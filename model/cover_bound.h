@@ -13,13 +13,15 @@
 // "no" wrong; a rounding can only make the bound weaker.
 //
 // The weights are kept from one call to the next (by row number), so that a
-// node starts from its parent's weights and a question from the previous
-// one's; Reset() forgets them for covers that are not related.
+// node starts from the weights of the node before it (its parent's or an
+// earlier sibling's); Reset() forgets them for covers that are not related
+// (the core does so whenever its covers change).
 //
-// Cost: a call makes at most `rounds` rounds of O(I + C + R) operations for
-// I the pairs of an open row and an allowed column covering it, C columns
-// and R rows, and one exact test of the same cost; memory O(R + C) beyond
-// the caller's sets.
+// Cost: reading the sets, O(C·W + I) for I the pairs of an open row and an
+// allowed column covering it, C columns and R rows; then at most `rounds`
+// rounds of O(I + C + R) operations, and an exact test of the same cost in a
+// round whose floating-point test passes; memory O(I + C + R) beyond the
+// caller's sets.
 #pragma once
 
 #include "cover_core.h"
