@@ -166,12 +166,12 @@ std::string InspectionText(const EvaluatedStrategy& inspected, const TExampleRes
     const EvaluatedStrategy& optimum = solution.Optimum;
     std::string text = "Стратегия " + StrategyHeading(inspected, names) + ".\n";
     text += "Гарантированный результат: " + FormatNumber(inspected.Result, decimalSeparator) + " (у оптимальной № "
-          + NumberText(optimum.Number) + ": " + FormatNumber(optimum.Result, decimalSeparator) + ").\n";
+          + Grouped(optimum.Number) + ": " + FormatNumber(optimum.Result, decimalSeparator) + ").\n";
     text += DecidingRowsSentence(inspected, decimalSeparator, names) + "\n";
     if (inspected.Number == optimum.Number)
         text += "Это оптимальная стратегия.";
     else if (inspected.Result == optimum.Result)
-        text += "Результат равен оптимальному, но номер больше: выбрана № " + NumberText(optimum.Number) + ".";
+        text += "Результат равен оптимальному, но номер больше: выбрана № " + Grouped(optimum.Number) + ".";
     else
         text += "Результат больше оптимального: эта стратегия хуже.";
     return text;
@@ -198,7 +198,7 @@ std::vector<RowComparison> CompareRows(const EvaluatedStrategy& inspected, const
 
 std::vector<std::string> CompareRowsHeader(const EvaluatedStrategy& inspected, const EvaluatedStrategy& optimum)
 {
-    return {"Строка", "№ " + NumberText(inspected.Number), "№ " + NumberText(optimum.Number) + " (оптимум)"};
+    return {"Строка", "№ " + Grouped(inspected.Number), "№ " + Grouped(optimum.Number) + " (оптимум)"};
 }
 
 std::string CompareRowsNote()

@@ -343,6 +343,33 @@ TEST(SolutionText, TiesAreCountedAndListed)
               "Результат больше оптимального: эта стратегия хуже.");
 }
 
+TEST(SolutionText, LongNumbersAreGroupedLikeTheRestOfThePanel)
+{
+    // 2 x 1000 at k = 10: the optimum is № 991 = {1..9, 1000} with 1000;
+    // strategy 2^64 + 12345 is {1, 2, 173, 206, 421, 485, 609, 627, 632, 977}
+    // (unranked by an independent Python computation) with 1023.
+    TVariableTable table;
+    TModelState state;
+    FormTable(table, state, "2", "1000");
+    for (int c = 1; c <= 1000; ++c) {
+        table.SetCell(c, 1, std::to_string(c));
+        table.SetCell(c, 2, std::to_string(2000 - c));
+    }
+    (void)BuildStrategies(state, "2", "1000", 10);
+    const TExampleResult result = EvaluateExample(table, state, ",");
+    ASSERT_EQ(result.Optimum.Columns, (TStrategy{1, 2, 3, 4, 5, 6, 7, 8, 9, 1000}));
+    ASSERT_EQ(result.Optimum.Number, 991);
+    const EvaluatedStrategy far = InspectStrategy(state, ParseStrategyInput("18446744073709563961", state.Strategies));
+    ASSERT_EQ(far.Result, 1023);
+    const std::string nb = "\u00A0";
+    const std::string farText = "18" + nb + "446" + nb + "744" + nb + "073" + nb + "709" + nb + "563" + nb + "961";
+    const std::string optimumText = "991";
+    EXPECT_NE(InspectionText(far, result, ",").find("Стратегия № " + farText + " — столбцы"), std::string::npos);
+    EXPECT_NE(InspectionText(far, result, ",").find("(у оптимальной № " + optimumText + ": 1000)"), std::string::npos);
+    EXPECT_EQ(CompareRowsHeader(far, result.Optimum),
+              (std::vector<std::string>{"Строка", "№ " + farText, "№ " + optimumText + " (оптимум)"}));
+}
+
 TEST(SolutionText, ManyTiesFractionsAndSeveralDecidingRows)
 {
     // Every cell "-" except two fractions: every strategy of 12 columns, 3 at a time, ties.

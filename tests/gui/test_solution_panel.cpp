@@ -221,7 +221,7 @@ private slots:
                  qPrintable(Label("InspectionText")));
         QCOMPARE(Grid()->SecondOutlinedColumns(), columns);
         QCOMPARE(RowValues()->rowCount(), 20);
-        QCOMPARE(RowValues()->horizontalHeaderItem(1)->text(), QStringLiteral("№ 123456"));
+        QCOMPARE(RowValues()->horizontalHeaderItem(1)->text(), QStringLiteral("№ 123\u00A0456"));
 
         // Its columns name it as well; a wrong text is refused in the error box.
         Inspect(QString::fromStdString(gms::ColumnNames(state_.Strategies.Strategy(184756))));
