@@ -1,5 +1,7 @@
 #include "cover_core.h"
 
+#include "cover_bound.h"
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -102,6 +104,8 @@ void CoverCore<W>::SetCovers(std::span<const Set> covers, int rows, int level)
                 for (std::size_t i = 0; i < 64; ++i) rowColumns_[64 * rowWord + i].w[columnWord] = block[i];
             }
     }
+    atRoot_ = true;
+    if (relaxation_) relaxation_->Reset();
     // The largest sizes summed up.
     mostRows_[0] = 0;
     std::size_t j = 1;
@@ -115,6 +119,26 @@ void CoverCore<W>::GuideBy(std::span<const int> columns)
 {
     guide_ = Set{};
     for (int c : columns) guide_.Set(c);
+}
+
+template <int W>
+void CoverCore<W>::BoundByRelaxation(int fromColumns, int rootRounds, int nodeRounds)
+{
+    if (!relaxation_) relaxation_ = std::make_unique<CoverBound<W>>();
+    relaxationFrom_ = fromColumns;
+    rootRounds_ = rootRounds;
+    nodeRounds_ = nodeRounds;
+}
+
+// The relaxation's bound, where it is on: a proven "no" for the kept columns,
+// which holds for the given ones as the other bounds do.
+template <int W>
+bool CoverCore<W>::RelaxationRefutes(const Set& rows, int j, const Set& kept, const Frame& frame)
+{
+    if (!relaxation_ || j < relaxationFrom_) return false;
+    const int rounds = atRoot_ ? rootRounds_ : nodeRounds_;
+    atRoot_ = false;
+    return relaxation_->Refutes(rows, kept, frame.gain, j, rounds);
 }
 
 template <int W>
@@ -265,7 +289,7 @@ inline bool CoverCore<W>::FullNode(Set rows, int j, Set allowed)
     if (!CountNode()) return false;
     if (rows.None()) return true;
     if (j <= 0) return false;
-    if (j <= ShortWayUpTo) return CanCoverShort(rows, j, allowed);
+    if (j <= ShortWayUpTo && !(relaxation_ && j >= relaxationFrom_)) return CanCoverShort(rows, j, allowed);
 
     // A refutation holds for the columns given, not only for those kept
     // below: a cover using a column left out can use the column that made
@@ -279,7 +303,7 @@ inline bool CoverCore<W>::FullNode(Set rows, int j, Set allowed)
 
     if (memo_.Refuted(rows, kept, level_, j, generation_)) return false;
 
-    if (BoundsAllow(rows, j, kept, frame)) {
+    if (BoundsAllow(rows, j, kept, frame) && !RelaxationRefutes(rows, j, kept, frame)) {
         // Every answer has a column of the row with the fewest candidates.
         const int children = OrderChildren(frame.candidates[static_cast<std::size_t>(frame.byCount[0])], frame);
         Set remaining = kept;

@@ -14,17 +14,20 @@
 // open rows, the lower number kept among equals); the memo (a refuted state
 // serves every state it includes); the bounds (the j largest gains must reach
 // every open row; rows no single column can cover two of need one column
-// each); the branching on the open row with the fewest candidate columns,
-// children ordered by the guide first, then by the open rows they cover, each
-// weighted 1/q³ for its q candidates. With at most ShortWayUpTo columns left
-// a node takes the short way: no dominance, no memo, no bound but the rows
-// the largest columns cover together.
+// each; where the caller turns it on, the linear relaxation's bound of
+// cover_bound.h); the branching on the open row with the fewest candidate
+// columns, children ordered by the guide first, then by the open rows they
+// cover, each weighted 1/q³ for its q candidates. With at most ShortWayUpTo
+// columns left (and below the relaxation's bound where that is on) a node
+// takes the short way: no dominance, no memo, no bound but the rows the
+// largest columns cover together.
 //
 // Bound: a node costs O(C·(C + R)·W) word operations for C columns and R
-// rows, and the search visits at most the node budget (unbounded when the
-// budget is NoNodeBudget); it then answers "no" and Spent() tells the caller
-// that the answer is void. Memory: the covers (2·64W sets), one scratch
-// frame per column count still to choose (2·64W sets and about 7·64W
+// rows (with the relaxation's bound on, also the rounds it is given, each of
+// O(C·R) at most), and the search visits at most the node budget (unbounded
+// when the budget is NoNodeBudget); it then answers "no" and Spent() tells
+// the caller that the answer is void. Memory: the covers (2·64W sets), one
+// scratch frame per column count still to choose (2·64W sets and about 7·64W
 // numbers), and a memo of fixed size per thread and width.
 #pragma once
 
@@ -297,6 +300,9 @@ private:
 
 
 template <int W>
+class CoverBound;
+
+template <int W>
 class CoverCore {
 public:
     using Set = BitSet<W>;
@@ -322,6 +328,11 @@ public:
     void StopWhen(const std::atomic<bool>* stop) noexcept { stop_ = stop; }
     // The columns tried first in each node.
     void GuideBy(std::span<const int> columns); // 0-based
+    // Nodes with at least `fromColumns` columns to choose take the full way
+    // (also below ShortWayUpTo) and try the bound of the linear relaxation
+    // (cover_bound.h) too, the first node after SetCovers with `rootRounds`
+    // rounds, the others with `nodeRounds`. Off until called.
+    void BoundByRelaxation(int fromColumns, int rootRounds, int nodeRounds);
 
     // Can at most j columns of `allowed` cover every row of `rows`? On
     // success the columns used (0-based) are appended to Witness(),
@@ -391,6 +402,7 @@ private:
     [[nodiscard, gnu::always_inline]] inline bool FillCandidates(const Set& rows, const Set& kept, Frame& frame) const;
     [[nodiscard, gnu::always_inline]] inline Set KeepUndominated(const Set& rows, const Set& allowed, Frame& frame) const;
     [[nodiscard, gnu::always_inline]] inline bool BoundsAllow(const Set& rows, int j, const Set& kept, Frame& frame) const;
+    [[nodiscard]] bool RelaxationRefutes(const Set& rows, int j, const Set& kept, const Frame& frame);
     [[nodiscard, gnu::always_inline]] inline int OrderChildren(const Set& branchColumns, Frame& frame) const;
     [[nodiscard, gnu::always_inline]] inline Set FewestCandidates(const Set& open, const Set& columns) const;
 
@@ -409,6 +421,11 @@ private:
     std::vector<int> mostRows_;   // mostRows_[j]: the rows the j largest columns cover together at most
     std::vector<std::unique_ptr<Frame>> frames_; // frames_[j] for nodes with j columns to choose
     std::vector<int> witness_;
+    std::unique_ptr<CoverBound<W>> relaxation_; // null while the bound is off
+    int relaxationFrom_ = 0;
+    int rootRounds_ = 0;
+    int nodeRounds_ = 0;
+    bool atRoot_ = true; // no full node since SetCovers
 };
 
 // The nodes of each width are specialised (cover_core.cpp builds them twice).

@@ -169,12 +169,15 @@ TStrategy GreedyStrategy(const ValueRanks& ranks, int k)
         int bestColumn = 0;
         std::uint32_t bestWorst = std::numeric_limits<std::uint32_t>::max();
         std::uint64_t bestSum = std::numeric_limits<std::uint64_t>::max();
+        // A column that leaves the worst row above the best found loses at once.
+        const auto worstRow = static_cast<int>(std::max_element(current.begin(), current.end()) - current.begin());
         for (int c = 1; c <= ranks.columns; ++c) {
             if (used[static_cast<std::size_t>(c)]) continue;
             const std::uint32_t* column = ranks.Column(c);
+            if (std::min(current[static_cast<std::size_t>(worstRow)], column[worstRow]) > bestWorst) continue;
             std::uint32_t worst = 0;
             std::uint64_t sum = 0;
-            for (int r = 0; r < n; ++r) {
+            for (int r = 0; r < n && worst <= bestWorst; ++r) {
                 const std::uint32_t v = std::min(current[static_cast<std::size_t>(r)], column[r]);
                 worst = std::max(worst, v);
                 sum += v;

@@ -12,6 +12,16 @@ namespace {
 
 // Rows that join the kept ones after a "yes" that leaves them uncovered, at most.
 constexpr int kRowsPerRound = 8;
+// The relaxation's bound at the nodes with at least kRelaxationFrom columns
+// to choose, with its rounds at the first node of a question and at each
+// later one (the weights go on from the node before).
+constexpr int kRelaxationFrom = 4;
+constexpr int kRelaxationRootRounds = 100;
+constexpr int kRelaxationNodeRounds = 30;
+// Questions of more columns than this have many shallow nodes below each
+// choice, where fewer rounds pay better.
+constexpr int kRelaxationManyColumns = 10;
+constexpr int kRelaxationNodeRoundsForMany = 10;
 
 using Words = std::vector<std::uint64_t>;
 
@@ -80,6 +90,8 @@ std::optional<std::vector<int>> Solve(const Restricted& q, int j, const std::ato
         for (std::size_t w = 0; w < q.covers[c].size(); ++w) covers[c].w[w] = q.covers[c][w];
     CoverCore<W> core;
     core.StopWhen(stop);
+    core.BoundByRelaxation(kRelaxationFrom, kRelaxationRootRounds,
+                           j > kRelaxationManyColumns ? kRelaxationNodeRoundsForMany : kRelaxationNodeRounds);
     core.SetCovers(covers, q.rows, 0);
     const bool covered = core.CanCover(Set::Low(q.rows), j, Set::Low(static_cast<int>(covers.size())));
     nodes += core.Nodes();
@@ -246,14 +258,19 @@ int LargeSearch::LeastReachableThreshold(int k)
         if (!Covered(high - 1, r, witnessColumns_) && RowsKept() < kRowsPerRound) Keep(r);
     Report(low, high);
 
+    // After a "yes" the threshold just below the columns found (often the
+    // optimum, refuted at once), after a "no" the middle of the range.
+    bool justBelow = false;
     while (low < high) {
-        const int middle = low + (high - low) / 2;
+        const int middle = justBelow ? high - 1 : low + (high - low) / 2;
         if (auto found = Cover(middle, everyRow_, k, 1)) {
+            justBelow = true;
             // The columns found may do better than asked.
             high = RankOf(ranks_, *found);
             witnessColumns_ = std::move(*found);
             witnessThreshold_ = high;
         } else {
+            justBelow = false;
             low = middle + 1;
         }
         Report(low, high);

@@ -8,11 +8,15 @@
 // "yes" is checked on every row; the rows its columns leave uncovered join
 // the rows kept (those with the fewest candidate columns first), and the
 // question is asked again. The rows kept stay for every later question, so
-// that the few rows that decide the answer are found once.
+// that the few rows that decide the answer are found once. The core's full
+// nodes there also try the bound of the linear relaxation (cover_bound.h),
+// which refutes questions of tens of columns that its other bounds cannot.
 //
 // The least reachable threshold is found by halving the range of ranks between
 // the rows' least values and a greedy strategy's result; each "yes" lowers the
-// upper end to the result of the columns found. The first strategy at that
+// upper end to the result of the columns found, and the next question is the
+// threshold just below it (a "no" there ends the search; otherwise halving
+// goes on after the next "no"). The first strategy at that
 // threshold is built column by column: the least column that some completion
 // can start with is found by halving too, asking whether a completion exists
 // with a column among the first candidates (one more row, covered only by
