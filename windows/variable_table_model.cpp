@@ -39,9 +39,11 @@ bool VariableTableModel::setData(const QModelIndex& index, const QVariant& value
 
 QVariant VariableTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole) return {};
-    return orientation == Qt::Horizontal ? ToQString(table_.Cell(section + 1, 0))
-                                         : ToQString(table_.Cell(0, section + 1));
+    // The tool tip tells a name in full where the header is too narrow for it.
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    const std::string& text = orientation == Qt::Horizontal ? table_.Cell(section + 1, 0) : table_.Cell(0, section + 1);
+    if (role == Qt::ToolTipRole && text.empty()) return {};
+    return ToQString(text);
 }
 
 Qt::ItemFlags VariableTableModel::flags(const QModelIndex& index) const

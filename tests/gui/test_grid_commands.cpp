@@ -279,6 +279,11 @@ private slots:
         for (int r = 0; r <= 1; ++r)
             for (int c = 0; c <= 3; ++c) shown << Cell(c, r);
         QCOMPARE(shown, firstRows);
+        // The headers tell their names in full on hovering; value cells tell nothing.
+        const QAbstractItemModel* cells = Grid()->model();
+        QCOMPARE(cells->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(), firstRows[1]);
+        QCOMPARE(cells->headerData(0, Qt::Vertical, Qt::ToolTipRole).toString(), firstRows[4]);
+        QVERIFY(!cells->index(0, 0).data(Qt::ToolTipRole).isValid());
         QCOMPARE(SpinLine()->text(), QString::number(spin));
         Press(Qt::Key_Z);
         QCOMPARE(Everything(), formed);
