@@ -166,7 +166,7 @@ int main(int argc, char** argv)
                 sink += gms::InspectStrategy(state, targets[next++ % targets.size()]).Result;
             });
 
-            gms::TTies ties;
+            gms::TiedStrategies ties;
             const double tiesUs = MedianMicroseconds(reps, [&] { ties = gms::FindTies(numbers, list, result.Optimum.Result); });
             const double countUs = MedianMicroseconds(reps, [&] { (void)gms::FindTies(numbers, list, result.Optimum.Result, 0); });
             const double analyseUs = MedianMicroseconds(reps, [&] { (void)gms::AnalyseSolution(result, total, ","); });

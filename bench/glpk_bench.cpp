@@ -38,20 +38,20 @@ int GlpkTimeLimitMs()
 
 std::string GlpkFields(const gms::ValueMatrix& numbers, int k, long double V, double exactUs, int timeLimitMs)
 {
-    const gms::ilp::TIlpModel model(numbers, k);
-    gms::ilp::TSolveOptions options;
+    const gms::ilp::IlpModel model(numbers, k);
+    gms::ilp::IlpSolveOptions options;
     options.TimeLimitMs = timeLimitMs;
-    const gms::ilp::TIlpSolution solution = gms::ilp::Solve(model, options);
+    const gms::ilp::IlpSolution solution = gms::ilp::Solve(model, options);
 
     const char* status = "failed";
     switch (solution.Status) {
-    case gms::ilp::TIlpStatus::Optimal: status = "optimal"; break;
-    case gms::ilp::TIlpStatus::TimeLimit: status = "time_limit"; break;
-    case gms::ilp::TIlpStatus::Cancelled: status = "cancelled"; break;
-    case gms::ilp::TIlpStatus::Failed: status = "failed"; break;
+    case gms::ilp::IlpStatus::Optimal: status = "optimal"; break;
+    case gms::ilp::IlpStatus::TimeLimit: status = "time_limit"; break;
+    case gms::ilp::IlpStatus::Cancelled: status = "cancelled"; break;
+    case gms::ilp::IlpStatus::Failed: status = "failed"; break;
     }
     const double us = solution.Seconds * 1e6;
-    const bool proven = solution.Status == gms::ilp::TIlpStatus::Optimal;
+    const bool proven = solution.Status == gms::ilp::IlpStatus::Optimal;
     const bool agree = proven && solution.F == V && solution.StrategyValue == V;
     Tally& tally = Totals();
     ++tally.cases;
@@ -65,7 +65,7 @@ std::string GlpkFields(const gms::ValueMatrix& numbers, int k, long double V, do
 
     std::string fields = std::string(" glpk_us=") + time + " glpk_nodes=" + std::to_string(solution.Nodes)
                        + " glpk_status=" + status + " glpk_scale="
-                       + (model.Scale() == gms::ilp::TScale::Values ? "values" : "ranks");
+                       + (model.Scale() == gms::ilp::ModelScale::Values ? "values" : "ranks");
     if (solution.HasStrategy)
         fields += " glpk_F=" + gms::FormatNumber(solution.F, ".")
                 + " glpk_B=" + gms::NumberText(gms::TStrategyList(model.M(), k).Number(solution.Columns));

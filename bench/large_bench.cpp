@@ -103,8 +103,8 @@ gms::ValueMatrix Graph(int n, std::mt19937& rng)
     }
     text << n << " " << edges.size() << " 1\n";
     for (const auto& e : edges) text << e << " " << cost(rng) << "\n";
-    const gms::TProblem problem =
-        gms::ProblemFromText(text.str(), gms::ProblemKind::OrLibraryGraph, gms::TProblemOptions{});
+    const gms::ProblemContent problem =
+        gms::ProblemFromText(text.str(), gms::ProblemKind::OrLibraryGraph, gms::ProblemOptions{});
     gms::TVariableTable table;
     gms::TModelState state;
     gms::OpenTable(table, state, problem.Table);
@@ -120,7 +120,7 @@ struct Loaded {
 Loaded LoadGraph(const std::filesystem::path& path)
 {
     const auto start = Clock::now();
-    const gms::TProblem problem = gms::ReadProblemFile(path, gms::TProblemOptions{});
+    const gms::ProblemContent problem = gms::ReadProblemFile(path, gms::ProblemOptions{});
     gms::TVariableTable table;
     gms::TModelState state;
     gms::OpenTable(table, state, problem.Table);

@@ -109,10 +109,10 @@ int main(int argc, char** argv)
     for (const auto& [name, path] : {std::pair{"pmed40", pmed40}, std::pair{"points1000", points}}) {
         std::string text;
         const Measure read = Time(repetitions, [&] { text = gms::ReadTextFile(path); });
-        gms::TProblem problem;
+        gms::ProblemContent problem;
         const gms::ProblemKind kind = gms::DetectProblemKind(text);
         const Measure convert = Time(repetitions, [&] { problem = gms::ProblemFromText(text, kind, {}); });
-        gms::TProblem whole;
+        gms::ProblemContent whole;
         const Measure both = Time(repetitions, [&] { whole = gms::ReadProblemFile(path, {}); });
         Row(name, "read the file", read);
         Row(name, "convert to the table", convert);

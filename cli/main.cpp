@@ -32,10 +32,10 @@ int Run(const SolveOptions& options)
 {
     SolveReport report;
     report.File = options.File;
-    gms::TProblem problem;
+    gms::ProblemContent problem;
     try {
         const auto start = std::chrono::steady_clock::now();
-        gms::TProblemOptions reading;
+        gms::ProblemOptions reading;
         reading.Decimals = options.Decimals;
         reading.Directed = options.Directed;
         reading.DecimalSeparator = ".";

@@ -9,9 +9,9 @@
 struct SolveReport {
     std::string File;
     gms::ProblemKind Kind = gms::ProblemKind::Table;
-    gms::TTableFileContent Table;
+    gms::TableFileContent Table;
     int K = 1;
-    gms::TProblemSolution Solution;
+    gms::ProblemSolution Solution;
     double ReadSeconds = 0;
     double SolveSeconds = 0;
 };

@@ -43,10 +43,10 @@ std::string Plain(long double value) { return FormatNumber(value, "."); }
 
 } // namespace
 
-TIlpModel::TIlpModel(ValueMatrix numbers, int k) : numbers_(std::move(numbers)), k_(k)
+IlpModel::IlpModel(ValueMatrix numbers, int k) : numbers_(std::move(numbers)), k_(k)
 {
     if (numbers_.Rows() < 1 || numbers_.Columns() < 1 || k < 1 || k > numbers_.Columns())
-        throw std::invalid_argument("TIlpModel: needs a cell and 1 <= k <= M");
+        throw std::invalid_argument("IlpModel: needs a cell and 1 <= k <= M");
     for (int i = 1; i <= N(); ++i)
         for (int j = 1; j <= M(); ++j) distinct_.push_back(numbers_.At(i, j));
     std::sort(distinct_.begin(), distinct_.end());
@@ -61,24 +61,24 @@ TIlpModel::TIlpModel(ValueMatrix numbers, int k) : numbers_(std::move(numbers)),
         const long double largest = std::max(std::fabs(distinct_.front()), std::fabs(distinct_.back()));
         safe = gap > 0 && largest <= SafeValueRatio * gap;
     }
-    scale_ = safe ? TScale::Values : TScale::Ranks;
+    scale_ = safe ? ModelScale::Values : ModelScale::Ranks;
 }
 
-int TIlpModel::RankOf(long double value) const
+int IlpModel::RankOf(long double value) const
 {
     const auto found = std::lower_bound(distinct_.begin(), distinct_.end(), value);
-    if (found == distinct_.end() || *found != value) throw std::invalid_argument("TIlpModel::RankOf: not a table value");
+    if (found == distinct_.end() || *found != value) throw std::invalid_argument("IlpModel::RankOf: not a table value");
     return static_cast<int>(found - distinct_.begin()) + 1;
 }
 
-double TIlpModel::CoefficientOf(long double value) const
+double IlpModel::CoefficientOf(long double value) const
 {
-    return scale_ == TScale::Values ? static_cast<double>(value) : static_cast<double>(RankOf(value));
+    return scale_ == ModelScale::Values ? static_cast<double>(value) : static_cast<double>(RankOf(value));
 }
 
-double TIlpModel::Coefficient(int row, int column) const { return CoefficientOf(numbers_.At(row, column)); }
+double IlpModel::Coefficient(int row, int column) const { return CoefficientOf(numbers_.At(row, column)); }
 
-long double TIlpModel::TableValueOf(double objective) const
+long double IlpModel::TableValueOf(double objective) const
 {
     std::size_t best = 0;
     double bestDistance = std::numeric_limits<double>::infinity();
@@ -92,12 +92,12 @@ long double TIlpModel::TableValueOf(double objective) const
     return distinct_[best];
 }
 
-TIlpCase ReadIlpCase(const TVariableTable& table, const TModelState& state, std::string_view decimalSeparator)
+IlpCase ReadIlpCase(const TVariableTable& table, const TModelState& state, std::string_view decimalSeparator)
 {
     RequireComputable(state);
     const TStrategyList& strategies = state.Strategies;
     const ValueMatrix all = ReadValues(table, state, decimalSeparator);
-    TIlpCase out;
+    IlpCase out;
     out.K = strategies.K();
     out.Numbers = ValueMatrix(state.N, strategies.M());
     for (int i = 1; i <= state.N; ++i)
@@ -106,7 +106,7 @@ TIlpCase ReadIlpCase(const TVariableTable& table, const TModelState& state, std:
     return out;
 }
 
-bool IsOptimumOf(const TExampleResult& latest, const TIlpCase& c, const TModelState& state)
+bool IsOptimumOf(const TExampleResult& latest, const IlpCase& c, const TModelState& state)
 {
     const ValueMatrix& read = state.Values.Numbers();
     if (state.Values.Empty() || state.Values.Size() != state.Strategies.Count() || c.K != state.Strategies.K()
@@ -125,9 +125,9 @@ bool IsOptimumOf(const TExampleResult& latest, const TIlpCase& c, const TModelSt
         && EvaluateStrategy(c.Numbers, optimum.Number, optimum.Columns).Result == optimum.Result;
 }
 
-TIlpCase PrepareIlpCase(const TVariableTable& table, const TModelState& state, std::string_view decimalSeparator)
+IlpCase PrepareIlpCase(const TVariableTable& table, const TModelState& state, std::string_view decimalSeparator)
 {
-    TIlpCase out = ReadIlpCase(table, state, decimalSeparator);
+    IlpCase out = ReadIlpCase(table, state, decimalSeparator);
     out.Exact = FindOptimalStrategy(out.Numbers, state.Strategies);
     return out;
 }
@@ -143,10 +143,10 @@ std::string Y(int j) { return "y[" + std::to_string(j) + "]"; }
 std::string X(int i, int j) { return "x[" + std::to_string(i) + "," + std::to_string(j) + "]"; }
 
 // The columns (or rows) a summary shows: the first few and the last.
-std::vector<int> Shown(int count, TTextDetail detail)
+std::vector<int> Shown(int count, TextDetail detail)
 {
     std::vector<int> shown;
-    const int head = detail == TTextDetail::Full ? count : std::min(count, 3);
+    const int head = detail == TextDetail::Full ? count : std::min(count, 3);
     for (int v = 1; v <= head; ++v) shown.push_back(v);
     if (head < count) shown.push_back(count);
     return shown;
@@ -154,7 +154,7 @@ std::vector<int> Shown(int count, TTextDetail detail)
 
 // "a + b + … + z": the shown items, with an ellipsis where some are left out.
 template <typename Term>
-std::string Sum(int count, TTextDetail detail, Term term)
+std::string Sum(int count, TextDetail detail, Term term)
 {
     std::string out;
     int previous = 0;
@@ -179,16 +179,16 @@ std::string Count(int count, const char* one, const char* few, const char* many)
 
 } // namespace
 
-TTextDetail DetailFor(const TIlpModel& model)
+TextDetail DetailFor(const IlpModel& model)
 {
-    return model.N() * model.M() <= 100 ? TTextDetail::Full : TTextDetail::Summary;
+    return model.N() * model.M() <= 100 ? TextDetail::Full : TextDetail::Summary;
 }
 
-std::string ModelText(const TIlpModel& model, std::string_view separator, TTextDetail detail)
+std::string ModelText(const IlpModel& model, std::string_view separator, TextDetail detail)
 {
     const int n = model.N();
     const int m = model.M();
-    const bool ranks = model.Scale() == TScale::Ranks;
+    const bool ranks = model.Scale() == ModelScale::Ranks;
     auto coefficient = [&](int i, int j) {
         return ranks ? std::to_string(model.RankOf(model.Numbers().At(i, j)))
                      : FormatNumber(model.Numbers().At(i, j), separator);
@@ -255,7 +255,7 @@ std::string ModelText(const TIlpModel& model, std::string_view separator, TTextD
     eachRow([&](int i) { return "z ≥ " + Sum(m, detail, [&](int j) { return coefficient(i, j) + "·" + X(i, j); }); });
 
     out << "  (5) y[j] ∈ {0, 1}; 0 ≤ x[i,j] ≤ 1; z — свободная.\n";
-    if (detail == TTextDetail::Summary)
+    if (detail == TextDetail::Summary)
         out << "\nПоказаны не все ограничения; полная модель — в экспорте (LP или MathProg).\n";
     return out.str();
 }
@@ -265,14 +265,14 @@ std::string ModelText(const TIlpModel& model, std::string_view separator, TTextD
 namespace {
 
 // Comment lines that say where the coefficients come from.
-std::string ScaleComment(const TIlpModel& model, std::string_view prefix)
+std::string ScaleComment(const IlpModel& model, std::string_view prefix)
 {
     std::string out;
     out += std::string(prefix) + "Таблица " + std::to_string(model.N()) + " x " + std::to_string(model.M())
          + ", k = " + std::to_string(model.K()) + ". F = z -> min: наименьший гарантированный результат.\n";
     out += std::string(prefix) + "y[j] = 1: средство Yj в стратегии; x[i,j]: закрепление цели Xi за Yj.\n";
     out += std::string(prefix) + "x[i,j] могут быть непрерывными: при двоичных y оптимум закрепляет каждую цель целиком.\n";
-    if (model.Scale() == TScale::Values) {
+    if (model.Scale() == ModelScale::Values) {
         out += std::string(prefix) + "Коэффициенты a[i,j] - значения таблицы.\n";
     } else {
         out += std::string(prefix) + "Коэффициенты a[i,j] - ранги значений таблицы (ранг -> значение):\n";
@@ -304,7 +304,7 @@ private:
 
 } // namespace
 
-std::string LpText(const TIlpModel& model)
+std::string LpText(const IlpModel& model)
 {
     const int n = model.N();
     const int m = model.M();
@@ -340,7 +340,7 @@ std::string LpText(const TIlpModel& model)
     return out;
 }
 
-std::string MathProgText(const TIlpModel& model)
+std::string MathProgText(const IlpModel& model)
 {
     const int n = model.N();
     const int m = model.M();

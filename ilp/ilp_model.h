@@ -38,17 +38,17 @@ namespace gms::ilp {
 // How large the values may be against their smallest gap to be used as they are.
 inline constexpr long double SafeValueRatio = 10000.0L;
 
-enum class TScale { Values, Ranks };
+enum class ModelScale { Values, Ranks };
 
-class TIlpModel {
+class IlpModel {
 public:
     // Throws std::invalid_argument unless 1 <= k <= columns and the matrix has a cell.
-    TIlpModel(ValueMatrix numbers, int k);
+    IlpModel(ValueMatrix numbers, int k);
 
     [[nodiscard]] int N() const noexcept { return numbers_.Rows(); }
     [[nodiscard]] int M() const noexcept { return numbers_.Columns(); }
     [[nodiscard]] int K() const noexcept { return k_; }
-    [[nodiscard]] TScale Scale() const noexcept { return scale_; }
+    [[nodiscard]] ModelScale Scale() const noexcept { return scale_; }
     [[nodiscard]] const ValueMatrix& Numbers() const noexcept { return numbers_; }
     // The distinct values of the table, ascending; rank r stands for Distinct()[r - 1].
     [[nodiscard]] const std::vector<long double>& Distinct() const noexcept { return distinct_; }
@@ -68,51 +68,51 @@ public:
 private:
     ValueMatrix numbers_;
     int k_ = 0;
-    TScale scale_ = TScale::Values;
+    ModelScale scale_ = ModelScale::Values;
     std::vector<long double> distinct_;
 };
 
 // The numbers and the exact optimum behind the window of the program: the
 // table's numbers over the rows of the state and the columns of the stored
 // strategies, their k, and the program's own optimum (B, strategy, V).
-struct TIlpCase {
+struct IlpCase {
     ValueMatrix Numbers;
     int K = 0;
     TExampleResult Exact;
-    TTableNames Names; // what the texts call the table's rows and columns
+    RowColumnNames Names; // what the texts call the table's rows and columns
 };
 
 // Reads the table as the computation does (same message for a cell that is
 // no number), without seeking the program's optimum (Exact stays empty);
 // throws ModelError with a text for the student when no strategies are
 // built, k > M, or the sizes are out of the computation's range.
-[[nodiscard]] TIlpCase ReadIlpCase(const TVariableTable& table, const TModelState& state,
-                                   std::string_view decimalSeparator);
+[[nodiscard]] IlpCase ReadIlpCase(const TVariableTable& table, const TModelState& state,
+                                  std::string_view decimalSeparator);
 
 // Whether `latest`, the result of the state's latest computation, is the
 // program's optimum of the case: that computation read the case's numbers
 // over the strategies the case's model is built for (the strategies built
 // since would have cleared the state's values), and `latest` is one of its
 // strategies with the result it states. Then no search is needed.
-[[nodiscard]] bool IsOptimumOf(const TExampleResult& latest, const TIlpCase& c, const TModelState& state);
+[[nodiscard]] bool IsOptimumOf(const TExampleResult& latest, const IlpCase& c, const TModelState& state);
 
 // ReadIlpCase, then the program's optimum sought (on the caller's thread).
-[[nodiscard]] TIlpCase PrepareIlpCase(const TVariableTable& table, const TModelState& state,
-                                      std::string_view decimalSeparator);
+[[nodiscard]] IlpCase PrepareIlpCase(const TVariableTable& table, const TModelState& state,
+                                     std::string_view decimalSeparator);
 
-enum class TTextDetail { Full, Summary };
+enum class TextDetail { Full, Summary };
 
 // The program as text in the notation of the theory document, with the
 // table's numbers (formatted with the decimal separator). The summary lists
 // a few constraints of each family instead of all of them.
-[[nodiscard]] std::string ModelText(const TIlpModel& model, std::string_view decimalSeparator, TTextDetail detail);
+[[nodiscard]] std::string ModelText(const IlpModel& model, std::string_view decimalSeparator, TextDetail detail);
 // The detail that keeps the text readable: full up to 10 x 10 cells.
-[[nodiscard]] TTextDetail DetailFor(const TIlpModel& model);
+[[nodiscard]] TextDetail DetailFor(const IlpModel& model);
 
 // The program in the CPLEX LP format (glpsol --lp).
-[[nodiscard]] std::string LpText(const TIlpModel& model);
+[[nodiscard]] std::string LpText(const IlpModel& model);
 // The program in GNU MathProg with its data section (glpsol --math).
-[[nodiscard]] std::string MathProgText(const TIlpModel& model);
+[[nodiscard]] std::string MathProgText(const IlpModel& model);
 
 // Variable names shared by the texts and the solver.
 [[nodiscard]] std::string YName(int column);

@@ -18,7 +18,7 @@ std::string SecondsText(double seconds, std::string_view separator)
 }
 
 // "{2, 4}", followed by the columns' names when the table has names of its own: "{2, 4} (Липки, Дубки)".
-std::string NamedSetText(const TStrategy& columns, const TTableNames& names)
+std::string NamedSetText(const TStrategy& columns, const RowColumnNames& names)
 {
     std::string text = StrategySetText(columns);
     if (!names.AnyOwn()) return text;
@@ -27,7 +27,7 @@ std::string NamedSetText(const TStrategy& columns, const TTableNames& names)
     return text + ")";
 }
 
-std::string NumberedText(const TStrategy& columns, const TIlpCase& exact)
+std::string NumberedText(const TStrategy& columns, const IlpCase& exact)
 {
     const TStrategyList list(exact.Numbers.Columns(), exact.K);
     return "№ " + NumberText(list.Number(columns)) + " " + NamedSetText(columns, exact.Names);
@@ -42,7 +42,7 @@ std::string StrategySetText(const TStrategy& columns)
     return text + "}";
 }
 
-std::string ExactText(const TIlpCase& exact, std::string_view separator)
+std::string ExactText(const IlpCase& exact, std::string_view separator)
 {
     return "Программа (точный поиск): B = " + NumberText(exact.Exact.Optimum.Number) + ", стратегия "
          + NamedSetText(exact.Exact.Optimum.Columns, exact.Names) + "; V = " + FormatNumber(exact.Exact.Optimum.Result, separator) + ".";
@@ -58,7 +58,7 @@ std::string RebuildStoppedText()
     return "Модель не перестроена: поиск оптимума прерван, показана прежняя модель.";
 }
 
-std::string ProgressText(const TIlpProgress& progress, std::string_view separator)
+std::string ProgressText(const SolverProgress& progress, std::string_view separator)
 {
     std::string text = "Ветви и границы: узлов " + std::to_string(progress.Nodes) + ", открытых "
                      + std::to_string(progress.ActiveNodes);
@@ -68,29 +68,29 @@ std::string ProgressText(const TIlpProgress& progress, std::string_view separato
     return text + "; " + SecondsText(progress.Seconds, separator);
 }
 
-bool SameValueOtherStrategy(const TIlpSolution& solution, const TIlpCase& exact)
+bool SameValueOtherStrategy(const IlpSolution& solution, const IlpCase& exact)
 {
-    return solution.Status == TIlpStatus::Optimal && solution.HasStrategy && solution.F == exact.Exact.Optimum.Result
+    return solution.Status == IlpStatus::Optimal && solution.HasStrategy && solution.F == exact.Exact.Optimum.Result
         && solution.Columns != exact.Exact.Optimum.Columns;
 }
 
-std::string ResultText(const TIlpSolution& solution, const TIlpCase& exact, const TLowestSearch& lowest,
+std::string ResultText(const IlpSolution& solution, const IlpCase& exact, const LowestSearch& lowest,
                        std::string_view separator)
 {
     const std::string work = "время " + SecondsText(solution.Seconds, separator) + ", узлов ветвей и границ "
                            + std::to_string(solution.Nodes);
     std::string text;
     switch (solution.Status) {
-    case TIlpStatus::Optimal: break;
-    case TIlpStatus::Cancelled:
-    case TIlpStatus::TimeLimit:
-        text = std::string(solution.Status == TIlpStatus::Cancelled ? "Решение прервано" : "Истёк лимит времени")
+    case IlpStatus::Optimal: break;
+    case IlpStatus::Cancelled:
+    case IlpStatus::TimeLimit:
+        text = std::string(solution.Status == IlpStatus::Cancelled ? "Решение прервано" : "Истёк лимит времени")
              + " (" + work + ").";
         if (solution.HasStrategy)
             text += "\nЛучшая найденная стратегия " + NumberedText(solution.Columns, exact) + ": F = "
                   + FormatNumber(solution.StrategyValue, separator) + " (оптимальность не доказана).";
         return text + "\n" + ExactText(exact, separator);
-    case TIlpStatus::Failed:
+    case IlpStatus::Failed:
         return "Решатель GLPK не нашёл решения: " + solution.Message + ".\n" + ExactText(exact, separator);
     }
 

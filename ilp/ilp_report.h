@@ -14,7 +14,7 @@ namespace gms::ilp {
 [[nodiscard]] std::string StrategySetText(const TStrategy& columns);
 
 // The program's exact optimum: "Программа (точный поиск): B = 6, стратегия {2, 4}; V = 9."
-[[nodiscard]] std::string ExactText(const TIlpCase& exact, std::string_view separator);
+[[nodiscard]] std::string ExactText(const IlpCase& exact, std::string_view separator);
 
 // In place of ExactText while the program still seeks its optimum.
 [[nodiscard]] std::string ExactSoughtText();
@@ -22,20 +22,20 @@ namespace gms::ilp {
 [[nodiscard]] std::string RebuildStoppedText();
 
 // One line about the running search.
-[[nodiscard]] std::string ProgressText(const TIlpProgress& progress, std::string_view separator);
+[[nodiscard]] std::string ProgressText(const SolverProgress& progress, std::string_view separator);
 
 // The search for the lowest-numbered optimum through the program itself.
-struct TLowestSearch {
+struct LowestSearch {
     bool Tried = false;
     std::optional<TStrategy> Found; // nullopt when it was stopped
 };
 
 // The solver's answer and how it compares with the program's optimum, with
 // the lowest-numbered strategy the program finds with z <= F fixed.
-[[nodiscard]] std::string ResultText(const TIlpSolution& solution, const TIlpCase& exact, const TLowestSearch& lowest,
+[[nodiscard]] std::string ResultText(const IlpSolution& solution, const IlpCase& exact, const LowestSearch& lowest,
                                      std::string_view separator);
 
 // Whether the solver's strategy differs from the program's with the same value.
-[[nodiscard]] bool SameValueOtherStrategy(const TIlpSolution& solution, const TIlpCase& exact);
+[[nodiscard]] bool SameValueOtherStrategy(const IlpSolution& solution, const IlpCase& exact);
 
 } // namespace gms::ilp

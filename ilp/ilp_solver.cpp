@@ -50,7 +50,7 @@ void AddRow(glp_prob* problem, const char* name, const std::vector<std::pair<int
     glp_set_mat_row(problem, row, static_cast<int>(terms.size()), index.data(), value.data());
 }
 
-Problem BuildProblem(const TIlpModel& model, const TSolveOptions& options, const Layout& at)
+Problem BuildProblem(const IlpModel& model, const IlpSolveOptions& options, const Layout& at)
 {
     Problem problem(glp_create_prob());
     glp_prob* p = problem.get();
@@ -102,7 +102,7 @@ Problem BuildProblem(const TIlpModel& model, const TSolveOptions& options, const
 
 // The least table value not below a bound of the program's scale (allowing
 // for the solver's tolerance); nullopt when no table value is that large.
-std::optional<long double> BoundValue(const TIlpModel& model, double bound)
+std::optional<long double> BoundValue(const IlpModel& model, double bound)
 {
     for (long double value : model.Distinct()) {
         const double c = model.CoefficientOf(value);
@@ -112,8 +112,8 @@ std::optional<long double> BoundValue(const TIlpModel& model, double bound)
 }
 
 struct CallbackState {
-    const TIlpModel* model = nullptr;
-    const TSolveOptions* options = nullptr;
+    const IlpModel* model = nullptr;
+    const IlpSolveOptions* options = nullptr;
     Clock::time_point start;
     double lastReport = -1;
     int nodes = 0;
@@ -140,7 +140,7 @@ void Callback(glp_tree* tree, void* info)
         return;
     state.lastReport = seconds;
 
-    TIlpProgress progress;
+    SolverProgress progress;
     progress.Nodes = created;
     progress.ActiveNodes = active;
     progress.Seconds = seconds;
@@ -160,9 +160,9 @@ struct EnvironmentRelease {
 
 } // namespace
 
-TIlpSolution Solve(const TIlpModel& model, const TSolveOptions& options)
+IlpSolution Solve(const IlpModel& model, const IlpSolveOptions& options)
 {
-    TIlpSolution out;
+    IlpSolution out;
     const Layout at{model.N(), model.M()};
     CallbackState state;
     state.model = &model;
@@ -187,15 +187,15 @@ TIlpSolution Solve(const TIlpModel& model, const TSolveOptions& options)
         const int status = glp_mip_status(problem.get());
         switch (code) {
         case 0:
-            if (status == GLP_OPT) out.Status = TIlpStatus::Optimal;
+            if (status == GLP_OPT) out.Status = IlpStatus::Optimal;
             else out.Message = status == GLP_NOFEAS ? "нет допустимого решения" : "решение не найдено";
             break;
         case GLP_ENOPFS: out.Message = "нет допустимого решения"; break;
-        case GLP_ESTOP: out.Status = TIlpStatus::Cancelled; break;
-        case GLP_ETMLIM: out.Status = TIlpStatus::TimeLimit; break;
+        case GLP_ESTOP: out.Status = IlpStatus::Cancelled; break;
+        case GLP_ETMLIM: out.Status = IlpStatus::TimeLimit; break;
         default: out.Message = "ошибка GLPK, код " + std::to_string(code); break;
         }
-        if (state.cancelled) out.Status = TIlpStatus::Cancelled;
+        if (state.cancelled) out.Status = IlpStatus::Cancelled;
         if (status == GLP_OPT || status == GLP_FEAS) {
             out.HasStrategy = true;
             out.Objective = glp_mip_obj_val(problem.get());
@@ -209,7 +209,7 @@ TIlpSolution Solve(const TIlpModel& model, const TSolveOptions& options)
             out.StrategyValue = GuaranteedResult(model.Numbers(), out.Columns);
         } else {
             out.HasStrategy = false;
-            out.Status = TIlpStatus::Failed;
+            out.Status = IlpStatus::Failed;
             out.Message = "решатель выбрал " + std::to_string(out.Columns.size()) + " столбцов вместо "
                         + std::to_string(model.K());
         }
@@ -217,7 +217,7 @@ TIlpSolution Solve(const TIlpModel& model, const TSolveOptions& options)
     return out;
 }
 
-std::optional<TStrategy> LowestNumberedOptimum(const TIlpModel& model, long double F, const std::atomic<bool>* cancel,
+std::optional<TStrategy> LowestNumberedOptimum(const IlpModel& model, long double F, const std::atomic<bool>* cancel,
                                                int timeLimitMsPerSolve, const std::function<void(int)>& onColumn)
 {
     // z <= F, with half the gap to the next larger value as room for tolerances.
@@ -227,7 +227,7 @@ std::optional<TStrategy> LowestNumberedOptimum(const TIlpModel& model, long doub
     const double room = rank < static_cast<int>(distinct.size())
                           ? (model.CoefficientOf(distinct[static_cast<std::size_t>(rank)]) - c) / 2
                           : 0.5;
-    TSolveOptions options;
+    IlpSolveOptions options;
     options.ZAtMost = c + room;
     options.Cancel = cancel;
     options.TimeLimitMs = timeLimitMsPerSolve;
@@ -242,9 +242,9 @@ std::optional<TStrategy> LowestNumberedOptimum(const TIlpModel& model, long doub
         }
         if (onColumn) onColumn(j);
         options.FixedColumns.emplace_back(j, true);
-        const TIlpSolution trial = Solve(model, options);
-        if (trial.Status == TIlpStatus::Cancelled || trial.Status == TIlpStatus::TimeLimit) return std::nullopt;
-        if (trial.Status == TIlpStatus::Optimal) {
+        const IlpSolution trial = Solve(model, options);
+        if (trial.Status == IlpStatus::Cancelled || trial.Status == IlpStatus::TimeLimit) return std::nullopt;
+        if (trial.Status == IlpStatus::Optimal) {
             chosen.push_back(j);
         } else {
             options.FixedColumns.back().second = false;

@@ -13,7 +13,7 @@
 namespace gms::ilp {
 
 // A look at the branch and bound while it runs. Values are table values.
-struct TIlpProgress {
+struct SolverProgress {
     int Nodes = 0;                          // subproblems created so far
     int ActiveNodes = 0;                    // subproblems still open
     std::optional<long double> BestBound;   // no strategy is better than this
@@ -21,15 +21,15 @@ struct TIlpProgress {
     double Seconds = 0;
 };
 
-enum class TIlpStatus {
+enum class IlpStatus {
     Optimal,    // proven optimum
     Cancelled,  // stopped by the cancel flag
     TimeLimit,  // stopped by the time limit
     Failed,     // the solver reported a failure (Message says which)
 };
 
-struct TIlpSolution {
-    TIlpStatus Status = TIlpStatus::Failed;
+struct IlpSolution {
+    IlpStatus Status = IlpStatus::Failed;
     bool HasStrategy = false;     // an integer solution was found (proven optimal only with Optimal)
     double Objective = 0;         // z as the solver found it, in the program's scale
     long double F = 0;            // the table value that z stands for
@@ -40,23 +40,23 @@ struct TIlpSolution {
     std::string Message;
 };
 
-struct TSolveOptions {
-    int TimeLimitMs = 0;                                // 0: none
-    std::function<void(const TIlpProgress&)> Progress;  // called on the solving thread
-    double ProgressIntervalSeconds = 0.1;               // least time between two progress calls
-    const std::atomic<bool>* Cancel = nullptr;          // set to stop the search
+struct IlpSolveOptions {
+    int TimeLimitMs = 0;                                  // 0: none
+    std::function<void(const SolverProgress&)> Progress;  // called on the solving thread
+    double ProgressIntervalSeconds = 0.1;                 // least time between two progress calls
+    const std::atomic<bool>* Cancel = nullptr;            // set to stop the search
     // Extra constraints for the lowest-numbered search: z <= ZAtMost and the fixed y's.
     std::optional<double> ZAtMost;
-    std::vector<std::pair<int, bool>> FixedColumns;     // (column, chosen)
+    std::vector<std::pair<int, bool>> FixedColumns;       // (column, chosen)
 };
 
-[[nodiscard]] TIlpSolution Solve(const TIlpModel& model, const TSolveOptions& options = {});
+[[nodiscard]] IlpSolution Solve(const IlpModel& model, const IlpSolveOptions& options = {});
 
 // The lowest-numbered strategy reaching F, found by the program itself:
 // with z <= F fixed, for the columns in order each is tried as chosen and
 // kept when the program stays feasible. nullopt when cancelled or stopped.
 // onColumn(j) is called before column j is tried.
-[[nodiscard]] std::optional<TStrategy> LowestNumberedOptimum(const TIlpModel& model, long double F,
+[[nodiscard]] std::optional<TStrategy> LowestNumberedOptimum(const IlpModel& model, long double F,
                                                              const std::atomic<bool>* cancel = nullptr,
                                                              int timeLimitMsPerSolve = 0,
                                                              const std::function<void(int)>& onColumn = {});

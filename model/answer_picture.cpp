@@ -10,9 +10,9 @@ namespace gms {
 
 namespace {
 
-double Value(const TDecimal& d) { return static_cast<double>(d.Units) / std::pow(10.0, d.Decimals); }
+double Value(const Decimal& d) { return static_cast<double>(d.Units) / std::pow(10.0, d.Decimals); }
 
-std::string Names(const TAnswerPicture& picture, const std::vector<int>& indices)
+std::string Names(const AnswerGeometry& picture, const std::vector<int>& indices)
 {
     std::string text;
     for (const int i : indices) {
@@ -24,7 +24,7 @@ std::string Names(const TAnswerPicture& picture, const std::vector<int>& indices
 
 } // namespace
 
-bool TableIsPointSet(const TVariableTable& table, int rows, int columns, std::span<const TPoint> points)
+bool TableIsPointSet(const TVariableTable& table, int rows, int columns, std::span<const Point> points)
 {
     const auto n = static_cast<int>(points.size());
     if (n == 0 || rows != n || columns != n) return false;
@@ -35,7 +35,7 @@ bool TableIsPointSet(const TVariableTable& table, int rows, int columns, std::sp
     return true;
 }
 
-std::optional<TAnswerPicture> AnswerPicture(std::span<const TPoint> points, const TVariableTable& table,
+std::optional<AnswerGeometry> AnswerPicture(std::span<const Point> points, const TVariableTable& table,
                                             const ValueMatrix& numbers, const EvaluatedStrategy& strategy)
 {
     const int n = static_cast<int>(points.size());
@@ -44,12 +44,12 @@ std::optional<TAnswerPicture> AnswerPicture(std::span<const TPoint> points, cons
     for (const int c : strategy.Columns)
         if (c < 1 || c > n) return std::nullopt;
 
-    TAnswerPicture picture;
+    AnswerGeometry picture;
     std::ostringstream number; // strategy numbers may outgrow machine words: written by their own operator<<
     number << strategy.Number;
     picture.Number = number.str();
     picture.Radius = static_cast<double>(strategy.Result);
-    for (const TPoint& p : points) picture.Points.push_back({p.Name, Value(p.X), Value(p.Y)});
+    for (const Point& p : points) picture.Points.push_back({p.Name, Value(p.X), Value(p.Y)});
     for (const int c : strategy.Columns) picture.Centres.push_back(c - 1);
     for (const int r : strategy.DecidingRows) picture.Deciding.push_back(r - 1);
     for (int r = 1; r <= n; ++r) {
@@ -60,9 +60,9 @@ std::optional<TAnswerPicture> AnswerPicture(std::span<const TPoint> points, cons
     }
 
     const auto [minX, maxX] = std::minmax_element(picture.Points.begin(), picture.Points.end(),
-                                                  [](const TMapPoint& a, const TMapPoint& b) { return a.X < b.X; });
+                                                  [](const MapPoint& a, const MapPoint& b) { return a.X < b.X; });
     const auto [minY, maxY] = std::minmax_element(picture.Points.begin(), picture.Points.end(),
-                                                  [](const TMapPoint& a, const TMapPoint& b) { return a.Y < b.Y; });
+                                                  [](const MapPoint& a, const MapPoint& b) { return a.Y < b.Y; });
     picture.MinX = minX->X;
     picture.MaxX = maxX->X;
     picture.MinY = minY->Y;
@@ -72,7 +72,7 @@ std::optional<TAnswerPicture> AnswerPicture(std::span<const TPoint> points, cons
     const double extent = std::max({picture.MaxX - picture.MinX, picture.MaxY - picture.MinY, 1e-9});
     const double reach = std::min(picture.Radius, extent);
     for (const int c : picture.Centres) {
-        const TMapPoint& centre = picture.Points[static_cast<std::size_t>(c)];
+        const MapPoint& centre = picture.Points[static_cast<std::size_t>(c)];
         picture.MinX = std::min(picture.MinX, centre.X - reach);
         picture.MaxX = std::max(picture.MaxX, centre.X + reach);
         picture.MinY = std::min(picture.MinY, centre.Y - reach);
@@ -81,7 +81,7 @@ std::optional<TAnswerPicture> AnswerPicture(std::span<const TPoint> points, cons
     return picture;
 }
 
-std::string AnswerPictureText(const TAnswerPicture& picture, std::string_view decimalSeparator)
+std::string AnswerPictureText(const AnswerGeometry& picture, std::string_view decimalSeparator)
 {
     std::string text = "Карта решения: стратегия № " + picture.Number + ", "
                      + (picture.Centres.size() == 1 ? "центр " : "центры ") + Names(picture, picture.Centres)

@@ -16,14 +16,14 @@
 
 namespace gms {
 
-struct TMapPoint {
+struct MapPoint {
     std::string Name;
     double X = 0;
     double Y = 0;
 };
 
-struct TAnswerPicture {
-    std::vector<TMapPoint> Points;   // the places; rows and columns of the table in this order
+struct AnswerGeometry {
+    std::vector<MapPoint> Points;    // the places; rows and columns of the table in this order
     std::vector<int> Centres;        // indices into Points of the strategy's columns
     std::vector<int> NearestCentre;  // for each place, the index into Points of its nearest chosen centre
     std::vector<int> Deciding;       // indices into Points of the clients that decide the result
@@ -38,19 +38,19 @@ struct TAnswerPicture {
 
 // Whether the table's rows and columns are the points in their order: as
 // many value rows and columns as points, each header naming its point.
-[[nodiscard]] bool TableIsPointSet(const TVariableTable& table, int rows, int columns, std::span<const TPoint> points);
+[[nodiscard]] bool TableIsPointSet(const TVariableTable& table, int rows, int columns, std::span<const Point> points);
 
 // The picture of a strategy on the table's numbers: the nearest centre of a
 // client is the first of the strategy's columns that gives the client's row
 // value. No picture when the table is not the point set or the numbers do
 // not cover the strategy.
-[[nodiscard]] std::optional<TAnswerPicture> AnswerPicture(std::span<const TPoint> points, const TVariableTable& table,
+[[nodiscard]] std::optional<AnswerGeometry> AnswerPicture(std::span<const Point> points, const TVariableTable& table,
                                                           const ValueMatrix& numbers,
                                                           const EvaluatedStrategy& strategy);
 
 // The picture told in words, for screen readers and as the picture's
 // description: the strategy, its centres, the radius, the deciding clients
 // and which centre serves which clients.
-[[nodiscard]] std::string AnswerPictureText(const TAnswerPicture& picture, std::string_view decimalSeparator);
+[[nodiscard]] std::string AnswerPictureText(const AnswerGeometry& picture, std::string_view decimalSeparator);
 
 } // namespace gms

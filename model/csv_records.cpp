@@ -16,14 +16,14 @@ bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
 
 } // namespace
 
-bool TRecord::Empty() const
+bool TextRecord::Empty() const
 {
     return std::all_of(Fields.begin(), Fields.end(), [](const std::string& f) { return f.empty(); });
 }
 
-TRecord TRecordReader::Next()
+TextRecord RecordReader::Next()
 {
-    TRecord record;
+    TextRecord record;
     record.Line = line_;
     std::string field;
     while (true) {
@@ -40,7 +40,7 @@ TRecord TRecordReader::Next()
     }
 }
 
-void TRecordReader::AddField(TRecord& record, std::string field)
+void RecordReader::AddField(TextRecord& record, std::string field)
 {
     ++record.RawCount;
     if (strict_ && record.Fields.size() >= kMaxSide) {
@@ -51,7 +51,7 @@ void TRecordReader::AddField(TRecord& record, std::string field)
     record.Fields.push_back(std::move(field));
 }
 
-void TRecordReader::ReadField(std::string& field)
+void RecordReader::ReadField(std::string& field)
 {
     if (pos_ < text_.size() && text_[pos_] == '"') {
         const int openedOn = line_;
@@ -155,23 +155,23 @@ std::string_view CheckedText(std::string_view text)
     return text;
 }
 
-std::vector<TRecord> FilledRecords(std::string_view text)
+std::vector<TextRecord> FilledRecords(std::string_view text)
 {
-    std::vector<TRecord> records;
-    TRecordReader reader(text, DetectSeparator(text), true);
+    std::vector<TextRecord> records;
+    RecordReader reader(text, DetectSeparator(text), true);
     while (!reader.AtEnd()) {
-        TRecord record = reader.Next();
+        TextRecord record = reader.Next();
         if (!record.Empty()) records.push_back(std::move(record));
     }
     return records;
 }
 
-std::optional<TRecord> FirstFilledRecord(std::string_view text)
+std::optional<TextRecord> FirstFilledRecord(std::string_view text)
 {
-    TRecordReader reader(text.starts_with(ByteOrderMark) ? text.substr(ByteOrderMark.size()) : text,
-                         DetectSeparator(text), false);
+    RecordReader reader(text.starts_with(ByteOrderMark) ? text.substr(ByteOrderMark.size()) : text,
+                        DetectSeparator(text), false);
     while (!reader.AtEnd()) {
-        TRecord record = reader.Next();
+        TextRecord record = reader.Next();
         if (!record.Empty()) return record;
     }
     return std::nullopt;

@@ -14,7 +14,7 @@ namespace gms {
 inline constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 // One record (line of fields) of a separated text, with the line it starts on.
-struct TRecord {
+struct TextRecord {
     int Line = 0;
     // Fields beyond the stored ones were all empty; RawCount counts them too.
     std::vector<std::string> Fields;
@@ -27,16 +27,16 @@ struct TRecord {
 // spreadsheets write them. Strict readers throw TableFileError on malformed
 // quotes and on more than MaxFormSide + 1 non-empty fields in a record;
 // lenient ones take malformed quotes literally and keep every field.
-class TRecordReader {
+class RecordReader {
 public:
-    TRecordReader(std::string_view text, char separator, bool strict)
+    RecordReader(std::string_view text, char separator, bool strict)
         : text_(text), separator_(separator), strict_(strict) {}
 
     [[nodiscard]] bool AtEnd() const { return pos_ >= text_.size(); }
-    [[nodiscard]] TRecord Next();
+    [[nodiscard]] TextRecord Next();
 
 private:
-    void AddField(TRecord& record, std::string field);
+    void AddField(TextRecord& record, std::string field);
     void ReadField(std::string& field);
 
     std::string_view text_;
@@ -64,11 +64,11 @@ private:
 
 // The records of a CSV text that hold something, empty lines left out (the
 // strict reader, the separator detected).
-[[nodiscard]] std::vector<TRecord> FilledRecords(std::string_view text);
+[[nodiscard]] std::vector<TextRecord> FilledRecords(std::string_view text);
 
 // The first record that holds something, read leniently (a byte order mark
 // skipped, the separator detected), to tell a file's kind by its header;
 // none in a text of empty lines.
-[[nodiscard]] std::optional<TRecord> FirstFilledRecord(std::string_view text);
+[[nodiscard]] std::optional<TextRecord> FirstFilledRecord(std::string_view text);
 
 } // namespace gms

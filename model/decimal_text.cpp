@@ -9,7 +9,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 } // namespace
 
-std::optional<TDecimal> ParseDecimal(std::string_view text) noexcept
+std::optional<Decimal> ParseDecimal(std::string_view text) noexcept
 {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
@@ -18,7 +18,7 @@ std::optional<TDecimal> ParseDecimal(std::string_view text) noexcept
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    TDecimal value;
+    Decimal value;
     bool mark = false;
     int digits = 0;
     int significant = 0;
@@ -41,7 +41,7 @@ std::optional<TDecimal> ParseDecimal(std::string_view text) noexcept
     return value;
 }
 
-std::optional<std::int64_t> ScaledUnits(TDecimal value, int decimals) noexcept
+std::optional<std::int64_t> ScaledUnits(Decimal value, int decimals) noexcept
 {
     std::int64_t units = value.Units;
     for (int d = value.Decimals; d < decimals; ++d) {

@@ -10,7 +10,7 @@
 namespace gms {
 
 // The value Units / 10^Decimals.
-struct TDecimal {
+struct Decimal {
     std::int64_t Units = 0;
     int Decimals = 0;
 };
@@ -26,11 +26,11 @@ inline constexpr std::int64_t MaxDecimalUnits = 1'000'000'000'000'000;
 // decimal mark ("." or ","), at least one digit, at most MaxDecimals digits
 // after the mark and at most 15 significant digits. Anything else (an
 // exponent included) is no decimal.
-[[nodiscard]] std::optional<TDecimal> ParseDecimal(std::string_view text) noexcept;
+[[nodiscard]] std::optional<Decimal> ParseDecimal(std::string_view text) noexcept;
 
 // The value in units of 10^-decimals (decimals >= value.Decimals); no value
 // when its magnitude would exceed MaxDecimalUnits.
-[[nodiscard]] std::optional<std::int64_t> ScaledUnits(TDecimal value, int decimals) noexcept;
+[[nodiscard]] std::optional<std::int64_t> ScaledUnits(Decimal value, int decimals) noexcept;
 
 // The text of digits / 10^decimals: `digits` the decimal digits of a
 // non-negative integer, the decimal separator before the last `decimals`

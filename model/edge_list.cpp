@@ -20,7 +20,7 @@ std::string_view Trimmed(std::string_view text)
     return text;
 }
 
-bool IsHeader(const TRecord& record)
+bool IsHeader(const TextRecord& record)
 {
     const auto& f = record.Fields;
     return (f.size() == 3 || f.size() == 4) && IsHeaderName(f[0], {"from", "откуда"})
@@ -46,18 +46,18 @@ bool IsEdgeListHeader(std::string_view text)
     return first && IsHeader(*first);
 }
 
-TNetwork NetworkFromEdgeList(std::string_view text, bool directed)
+Network NetworkFromEdgeList(std::string_view text, bool directed)
 {
-    const std::vector<TRecord> records = FilledRecords(CheckedText(text));
+    const std::vector<TextRecord> records = FilledRecords(CheckedText(text));
     if (records.empty()) throw TableFileError(0, "файл пуст");
-    const TRecord& header = records.front();
+    const TextRecord& header = records.front();
     if (!IsHeader(header))
         throw TableFileError(header.Line, "первая строка должна быть заголовком «откуда;куда;стоимость» "
                                           "(или «from;to;cost»), по желанию с четвёртым столбцом «ориентированное»");
     const std::size_t width = header.RawCount;
 
-    TNetwork network;
-    TNetworkCosts costs;
+    Network network;
+    NetworkCosts costs;
     std::unordered_map<std::string, int> index;
     const auto vertex = [&](std::string_view cell, int line) {
         const std::string name(Trimmed(cell));
@@ -72,11 +72,11 @@ TNetwork NetworkFromEdgeList(std::string_view text, bool directed)
         return it->second;
     };
     for (std::size_t r = 1; r < records.size(); ++r) {
-        const TRecord& record = records[r];
+        const TextRecord& record = records[r];
         if (record.RawCount != width)
             throw TableFileError(record.Line, "ячеек в строке: " + std::to_string(record.RawCount)
                                                   + ", а в строке заголовков: " + std::to_string(width));
-        TLink link;
+        Link link;
         link.From = vertex(record.Fields[0], record.Line);
         link.To = vertex(record.Fields[1], record.Line);
         link.TwoWay = width == 4 ? !OneWay(record.Fields[3], record.Line) : !directed;

@@ -21,6 +21,6 @@ namespace gms {
 // number of cells, an empty vertex name, a cost that is no number or is
 // negative, a "directed" cell of another text, more than MaxFormSide
 // vertices, and no link at all.
-[[nodiscard]] TNetwork NetworkFromEdgeList(std::string_view text, bool directed);
+[[nodiscard]] Network NetworkFromEdgeList(std::string_view text, bool directed);
 
 } // namespace gms

@@ -25,10 +25,10 @@ struct TModelState;
 struct TExampleResult {
     EvaluatedStrategy Optimum;
     TStrategyList Strategies;    // the list B and the ties' numbers refer to (S strategies)
-    TTies Ties;                  // the strategies whose result is V, the optimum among them
+    TiedStrategies Ties;         // the strategies whose result is V, the optimum among them
     int N = 0;                   // the rows and columns evaluated: the result
     int M = 0;                   // cell V is table cell (M + 1, N + 1)
-    TTableNames Names;           // what the texts call the table's rows and columns
+    RowColumnNames Names;        // what the texts call the table's rows and columns
 };
 
 // How the optimum was found: the covering search's nodes, whether the node

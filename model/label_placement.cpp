@@ -18,7 +18,7 @@ constexpr int kPositions = 8;
 
 // Position p of a name of size (w, h) beside the place (x, y): right, above
 // right, below right, left, above left, below left, above, below.
-TBox Candidate(const TLabel& label, int position, const TLabelLayout& layout)
+LabelBox Candidate(const MapLabel& label, int position, const LabelLayout& layout)
 {
     const double x = label.X;
     const double y = label.Y;
@@ -37,19 +37,19 @@ TBox Candidate(const TLabel& label, int position, const TLabelLayout& layout)
     }
 }
 
-double OutsideArea(const TBox& box, const TBox& bounds)
+double OutsideArea(const LabelBox& box, const LabelBox& bounds)
 {
     return box.Width * box.Height - SharedArea(box, bounds);
 }
 
 class Placement {
 public:
-    Placement(std::span<const TLabel> labels, const TLabelLayout& layout)
+    Placement(std::span<const MapLabel> labels, const LabelLayout& layout)
         : labels_(labels), layout_(layout), boxes_(labels.size()), placed_(labels.size(), false)
     {
         dots_.reserve(labels.size());
         const double r = layout.DotRadius;
-        for (const TLabel& l : labels) dots_.push_back({l.X - r, l.Y - r, 2 * r, 2 * r});
+        for (const MapLabel& l : labels) dots_.push_back({l.X - r, l.Y - r, 2 * r, 2 * r});
     }
 
     // The cheapest position of name i given the names placed so far; true
@@ -57,9 +57,9 @@ public:
     bool Improve(std::size_t i)
     {
         double best = std::numeric_limits<double>::infinity();
-        TBox bestBox;
+        LabelBox bestBox;
         for (int p = 0; p < kPositions; ++p) {
-            const TBox box = Candidate(labels_[i], p, layout_);
+            const LabelBox box = Candidate(labels_[i], p, layout_);
             const double cost = Cost(i, box) + kPreference * p;
             if (cost < best) {
                 best = cost;
@@ -73,10 +73,10 @@ public:
         return true;
     }
 
-    [[nodiscard]] std::vector<TBox> Boxes() && { return std::move(boxes_); }
+    [[nodiscard]] std::vector<LabelBox> Boxes() && { return std::move(boxes_); }
 
 private:
-    [[nodiscard]] double Cost(std::size_t i, const TBox& box) const
+    [[nodiscard]] double Cost(std::size_t i, const LabelBox& box) const
     {
         double cost = kOutside * OutsideArea(box, layout_.Bounds);
         for (std::size_t j = 0; j < labels_.size(); ++j) {
@@ -90,29 +90,29 @@ private:
     [[nodiscard]] int PositionOf(std::size_t i) const
     {
         for (int p = 0; p < kPositions; ++p) {
-            const TBox box = Candidate(labels_[i], p, layout_);
+            const LabelBox box = Candidate(labels_[i], p, layout_);
             if (box.Left == boxes_[i].Left && box.Top == boxes_[i].Top) return p;
         }
         return kPositions;
     }
 
-    std::span<const TLabel> labels_;
-    const TLabelLayout& layout_;
-    std::vector<TBox> boxes_;
+    std::span<const MapLabel> labels_;
+    const LabelLayout& layout_;
+    std::vector<LabelBox> boxes_;
     std::vector<bool> placed_;
-    std::vector<TBox> dots_;
+    std::vector<LabelBox> dots_;
 };
 
 } // namespace
 
-double SharedArea(const TBox& a, const TBox& b)
+double SharedArea(const LabelBox& a, const LabelBox& b)
 {
     const double w = std::min(a.Right(), b.Right()) - std::max(a.Left, b.Left);
     const double h = std::min(a.Bottom(), b.Bottom()) - std::max(a.Top, b.Top);
     return w > 0 && h > 0 ? w * h : 0;
 }
 
-std::vector<TBox> PlaceLabels(std::span<const TLabel> labels, const TLabelLayout& layout)
+std::vector<LabelBox> PlaceLabels(std::span<const MapLabel> labels, const LabelLayout& layout)
 {
     Placement placement(labels, layout);
     for (std::size_t i = 0; i < labels.size(); ++i) (void)placement.Improve(i);

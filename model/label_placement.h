@@ -22,7 +22,7 @@
 
 namespace gms {
 
-struct TBox {
+struct LabelBox {
     double Left = 0;
     double Top = 0;
     double Width = 0;
@@ -33,26 +33,26 @@ struct TBox {
 };
 
 // One name to place: its place and the size of its text.
-struct TLabel {
+struct MapLabel {
     double X = 0;
     double Y = 0;
     double Width = 0;
     double Height = 0;
 };
 
-struct TLabelLayout {
+struct LabelLayout {
     double Gap = 4;        // between a place and its name
     double DotRadius = 4;  // the half side of the square a place's dot takes
-    TBox Bounds;           // the picture
+    LabelBox Bounds;       // the picture
 };
 
 inline constexpr int MaxLabelRounds = 3;
 inline constexpr std::size_t ImproveLabelsUpTo = 500;
 
 // The box of each name, in the order of `labels`.
-[[nodiscard]] std::vector<TBox> PlaceLabels(std::span<const TLabel> labels, const TLabelLayout& layout);
+[[nodiscard]] std::vector<LabelBox> PlaceLabels(std::span<const MapLabel> labels, const LabelLayout& layout);
 
 // The area two boxes share (0 when they do not meet).
-[[nodiscard]] double SharedArea(const TBox& a, const TBox& b);
+[[nodiscard]] double SharedArea(const LabelBox& a, const LabelBox& b);
 
 } // namespace gms

@@ -6,7 +6,7 @@
 
 namespace gms {
 
-void TNetworkCosts::Add(std::string_view text, int line)
+void NetworkCosts::Add(std::string_view text, int line)
 {
     const auto value = ParseDecimal(text);
     if (!value)
@@ -18,7 +18,7 @@ void TNetworkCosts::Add(std::string_view text, int line)
     if (value->Decimals > decimals_) decimals_ = value->Decimals;
 }
 
-void TNetworkCosts::WriteInto(TNetwork& network) const
+void NetworkCosts::WriteInto(Network& network) const
 {
     network.Decimals = decimals_;
     for (std::size_t i = 0; i < costs_.size(); ++i) {

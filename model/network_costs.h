@@ -10,7 +10,7 @@
 
 namespace gms {
 
-class TNetworkCosts {
+class NetworkCosts {
 public:
     // Reads the cost text of the link just added to the network (a link per
     // call, in order). Throws TableFileError on `line` for a text that is
@@ -18,14 +18,14 @@ public:
     void Add(std::string_view text, int line);
     // Writes the costs into the network's links in units of its decimals.
     // Throws TableFileError for a cost too large to add up exactly.
-    void WriteInto(TNetwork& network) const;
+    void WriteInto(Network& network) const;
 
 private:
-    struct TCost {
-        TDecimal Value;
+    struct LinkCost {
+        Decimal Value;
         int Line;
     };
-    std::vector<TCost> costs_;
+    std::vector<LinkCost> costs_;
     int decimals_ = 0;
 };
 

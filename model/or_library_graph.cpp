@@ -42,11 +42,11 @@ std::optional<int> Count(std::string_view word)
 
 } // namespace
 
-TNetwork NetworkFromOrLibrary(std::string_view text)
+Network NetworkFromOrLibrary(std::string_view text)
 {
     text = CheckedText(text);
-    TNetwork network;
-    TNetworkCosts costs;
+    Network network;
+    NetworkCosts costs;
     int declaredLinks = -1;
     int headerLine = 0;
     int lineNumber = 0;
@@ -84,7 +84,7 @@ TNetwork NetworkFromOrLibrary(std::string_view text)
         if (static_cast<int>(network.Links.size()) == declaredLinks)
             throw TableFileError(lineNumber, "рёбер больше, чем " + std::to_string(declaredLinks)
                                                  + ", заявленных в первой строке");
-        TLink link;
+        Link link;
         for (int end2 = 0; end2 < 2; ++end2) {
             const auto vertex = Count(words[static_cast<std::size_t>(end2)]);
             if (!vertex || *vertex < 1 || *vertex > n)

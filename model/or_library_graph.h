@@ -14,6 +14,6 @@ namespace gms {
 // line that is not three whole numbers, more than MaxFormSide vertices, a
 // line that is not "i j cost", a vertex outside 1..n, a cost that is no
 // number or is negative, and more or fewer links than the first line says.
-[[nodiscard]] TNetwork NetworkFromOrLibrary(std::string_view text);
+[[nodiscard]] Network NetworkFromOrLibrary(std::string_view text);
 
 } // namespace gms

@@ -13,7 +13,7 @@ namespace gms {
 
 namespace {
 
-bool IsHeader(const TRecord& record)
+bool IsHeader(const TextRecord& record)
 {
     const auto& f = record.Fields;
     return f.size() == 3 && IsHeaderName(f[0], {"name", "название", "имя", "пункт"}) && IsHeaderName(f[1], {"x"})
@@ -27,7 +27,7 @@ std::string Trimmed(std::string_view text)
     return std::string(text);
 }
 
-TDecimal Coordinate(std::string_view text, std::string_view axis, int line)
+Decimal Coordinate(std::string_view text, std::string_view axis, int line)
 {
     const auto value = ParseDecimal(text);
     if (!value || !ScaledUnits(*value, MaxDecimals))
@@ -45,25 +45,25 @@ bool IsPointSetHeader(std::string_view text)
     return first && IsHeader(*first);
 }
 
-std::vector<TPoint> PointsFromCsv(std::string_view text)
+std::vector<Point> PointsFromCsv(std::string_view text)
 {
-    const std::vector<TRecord> records = FilledRecords(CheckedText(text));
+    const std::vector<TextRecord> records = FilledRecords(CheckedText(text));
     if (records.empty()) throw TableFileError(0, "файл пуст");
-    const TRecord& header = records.front();
+    const TextRecord& header = records.front();
     if (!IsHeader(header))
         throw TableFileError(header.Line, "первая строка должна быть заголовком «название;x;y» (или «name;x;y»)");
-    std::vector<TPoint> points;
+    std::vector<Point> points;
     std::unordered_set<std::string> names;
     for (std::size_t r = 1; r < records.size(); ++r) {
-        const TRecord& record = records[r];
+        const TextRecord& record = records[r];
         if (record.RawCount != header.RawCount)
             throw TableFileError(record.Line, "ячеек в строке: " + std::to_string(record.RawCount)
                                                   + ", а в строке заголовков: " + std::to_string(header.RawCount));
         if (static_cast<int>(points.size()) == MaxFormSide)
             throw TableFileError(record.Line, "точек больше " + std::to_string(MaxFormSide)
                                                   + ": программа принимает не больше");
-        TPoint point{Trimmed(record.Fields[0]), Coordinate(record.Fields[1], "x", record.Line),
-                     Coordinate(record.Fields[2], "y", record.Line)};
+        Point point{Trimmed(record.Fields[0]), Coordinate(record.Fields[1], "x", record.Line),
+                    Coordinate(record.Fields[2], "y", record.Line)};
         if (point.Name.empty()) throw TableFileError(record.Line, "пустое название точки");
         if (!names.insert(point.Name).second)
             throw TableFileError(record.Line, "точка «" + point.Name + "» уже названа выше");
@@ -73,15 +73,15 @@ std::vector<TPoint> PointsFromCsv(std::string_view text)
     return points;
 }
 
-TTableFileContent PointDistanceTable(std::span<const TPoint> points, int decimals, std::string_view decimalSeparator)
+TableFileContent PointDistanceTable(std::span<const Point> points, int decimals, std::string_view decimalSeparator)
 {
     decimals = std::clamp(decimals, 0, MaxDistanceDecimals);
     int finest = 0;
-    for (const TPoint& p : points) finest = std::max({finest, p.X.Decimals, p.Y.Decimals});
+    for (const Point& p : points) finest = std::max({finest, p.X.Decimals, p.Y.Decimals});
     // Coordinates in units of 10^-finest (checked on reading to stay within MaxDecimalUnits).
     std::vector<std::int64_t> x;
     std::vector<std::int64_t> y;
-    for (const TPoint& p : points) {
+    for (const Point& p : points) {
         x.push_back(ScaledUnits(p.X, finest).value_or(0));
         y.push_back(ScaledUnits(p.Y, finest).value_or(0));
     }
@@ -96,12 +96,12 @@ TTableFileContent PointDistanceTable(std::span<const TPoint> points, int decimal
     const mpz_class divisor = 2 * unit;
 
     const std::size_t n = points.size();
-    TTableFileContent content;
+    TableFileContent content;
     auto& cells = content.Cells;
     cells.resize(n + 1);
     cells[0].reserve(n + 1);
     cells[0].push_back("X\\Y");
-    for (const TPoint& p : points) cells[0].push_back(p.Name);
+    for (const Point& p : points) cells[0].push_back(p.Name);
     for (std::size_t i = 0; i < n; ++i) {
         cells[i + 1].reserve(n + 1);
         cells[i + 1].push_back(points[i].Name);

@@ -13,10 +13,10 @@
 
 namespace gms {
 
-struct TPoint {
+struct Point {
     std::string Name;
-    TDecimal X;
-    TDecimal Y;
+    Decimal X;
+    Decimal Y;
 };
 
 // The most digits after the decimal mark of a distance.
@@ -30,14 +30,14 @@ inline constexpr int MaxDistanceDecimals = 6;
 // of cells, an empty or repeated name, a coordinate that is no number (or
 // has more than MaxDecimals decimals or is too large), more than MaxFormSide
 // points, and no point at all.
-[[nodiscard]] std::vector<TPoint> PointsFromCsv(std::string_view text);
+[[nodiscard]] std::vector<Point> PointsFromCsv(std::string_view text);
 
 // Rows and columns are the points in their order, named by them ("X\Y" in
 // the corner); the cell of row i and column j is the Euclidean distance of
 // the two points, exactly rounded to `decimals` (0..MaxDistanceDecimals)
 // digits after the separator (a half rounded up) and written with exactly
 // that many.
-[[nodiscard]] TTableFileContent PointDistanceTable(std::span<const TPoint> points, int decimals,
-                                                   std::string_view decimalSeparator);
+[[nodiscard]] TableFileContent PointDistanceTable(std::span<const Point> points, int decimals,
+                                                  std::string_view decimalSeparator);
 
 } // namespace gms

@@ -45,16 +45,16 @@ ProblemKind DetectProblemKind(std::string_view text)
     return ProblemKind::Table;
 }
 
-TProblem ProblemFromText(std::string_view text, ProblemKind kind, const TProblemOptions& options)
+ProblemContent ProblemFromText(std::string_view text, ProblemKind kind, const ProblemOptions& options)
 {
-    TProblem problem;
+    ProblemContent problem;
     problem.Kind = kind;
     switch (kind) {
     case ProblemKind::Table:
         problem.Table = TableFromCsv(text);
         break;
     case ProblemKind::OrLibraryGraph: {
-        const TNetwork network = NetworkFromOrLibrary(text);
+        const Network network = NetworkFromOrLibrary(text);
         problem.Centres = network.Centres;
         problem.Table = DistanceTable(network, options.DecimalSeparator);
         break;
@@ -70,7 +70,7 @@ TProblem ProblemFromText(std::string_view text, ProblemKind kind, const TProblem
     return problem;
 }
 
-TProblem ReadProblemFile(const std::filesystem::path& path, const TProblemOptions& options)
+ProblemContent ReadProblemFile(const std::filesystem::path& path, const ProblemOptions& options)
 {
     const std::string text = ReadTextFile(path);
     return ProblemFromText(text, DetectProblemKind(text), options);

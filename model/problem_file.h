@@ -20,7 +20,7 @@ enum class ProblemKind { Table, OrLibraryGraph, EdgeList, Points };
 // record is their header (see edge_list.h and point_set.h), else a table.
 [[nodiscard]] ProblemKind DetectProblemKind(std::string_view text);
 
-struct TProblemOptions {
+struct ProblemOptions {
     // Digits after the separator of point distances.
     int Decimals = 2;
     // Whether the links of an edge list without a "directed" column are one-way.
@@ -29,21 +29,21 @@ struct TProblemOptions {
     std::string DecimalSeparator = ",";
 };
 
-struct TProblem {
+struct ProblemContent {
     ProblemKind Kind = ProblemKind::Table;
     // The table as a table file holds it: header row and column included.
-    TTableFileContent Table;
+    TableFileContent Table;
     // The number of centres the file asks for, when it names one.
     std::optional<int> Centres;
     // The points of a point set (rows and columns of the table in their order).
-    std::vector<TPoint> Points;
+    std::vector<Point> Points;
 };
 
 // The problem of a text of the given kind. Throws TableFileError naming the
 // line for what the kind's reader refuses.
-[[nodiscard]] TProblem ProblemFromText(std::string_view text, ProblemKind kind, const TProblemOptions& options);
+[[nodiscard]] ProblemContent ProblemFromText(std::string_view text, ProblemKind kind, const ProblemOptions& options);
 
 // Reads a file (see ReadTextFile), detects its kind and converts it.
-[[nodiscard]] TProblem ReadProblemFile(const std::filesystem::path& path, const TProblemOptions& options);
+[[nodiscard]] ProblemContent ReadProblemFile(const std::filesystem::path& path, const ProblemOptions& options);
 
 } // namespace gms

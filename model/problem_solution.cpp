@@ -9,7 +9,7 @@
 
 namespace gms {
 
-std::string DecimalSeparatorOf(const TTableFileContent& content)
+std::string DecimalSeparatorOf(const TableFileContent& content)
 {
     for (std::size_t r = 1; r < content.Cells.size(); ++r) {
         const auto& row = content.Cells[r];
@@ -20,7 +20,7 @@ std::string DecimalSeparatorOf(const TTableFileContent& content)
     return ".";
 }
 
-TProblemSolution SolveProblemTable(const TTableFileContent& content, int k)
+ProblemSolution SolveProblemTable(const TableFileContent& content, int k)
 {
     if (k < 1 || k > content.Y())
         throw ModelError("число центров k = " + std::to_string(k) + ", а столбцов в таблице "
@@ -29,7 +29,7 @@ TProblemSolution SolveProblemTable(const TTableFileContent& content, int k)
     TModelState state;
     OpenTable(table, state, content);
     (void)BuildStrategies(state, std::to_string(content.X()), std::to_string(content.Y()), k);
-    TProblemSolution solution;
+    ProblemSolution solution;
     solution.DecimalSeparator = DecimalSeparatorOf(content);
     solution.Example = EvaluateExample(table, state, solution.DecimalSeparator);
     return solution;

@@ -11,7 +11,7 @@
 
 namespace gms {
 
-struct TProblemSolution {
+struct ProblemSolution {
     TExampleResult Example;
     // The decimal separator the table's numbers were read with.
     std::string DecimalSeparator;
@@ -19,12 +19,12 @@ struct TProblemSolution {
 
 // The decimal separator of a table's numbers: a comma when a value cell
 // holds one, else a point.
-[[nodiscard]] std::string DecimalSeparatorOf(const TTableFileContent& content);
+[[nodiscard]] std::string DecimalSeparatorOf(const TableFileContent& content);
 
 // Solves the table for strategies of k columns; the result names rows and
 // columns by the table's headers when they are its own. Throws ModelError with the
 // window's messages (k beyond the columns, a cell that is no number, a table
 // larger than the computation takes).
-[[nodiscard]] TProblemSolution SolveProblemTable(const TTableFileContent& content, int k);
+[[nodiscard]] ProblemSolution SolveProblemTable(const TableFileContent& content, int k);
 
 } // namespace gms

@@ -14,16 +14,16 @@ namespace gms {
 
 namespace {
 
-struct TArcCost {
+struct ArcCost {
     std::int64_t Cost = 0;
 };
-using TGraph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, TArcCost>;
+using NetworkGraph = boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, ArcCost>;
 
 // The arcs of the network, each ordered pair once with the cost of its latest link.
-std::map<std::pair<int, int>, std::int64_t> LatestArcs(const TNetwork& network)
+std::map<std::pair<int, int>, std::int64_t> LatestArcs(const Network& network)
 {
     std::map<std::pair<int, int>, std::int64_t> arcs;
-    for (const TLink& link : network.Links) {
+    for (const Link& link : network.Links) {
         if (link.From == link.To) continue; // a vertex is at distance 0 from itself
         arcs[{link.From, link.To}] = link.Cost;
         if (link.TwoWay) arcs[{link.To, link.From}] = link.Cost;
@@ -33,21 +33,21 @@ std::map<std::pair<int, int>, std::int64_t> LatestArcs(const TNetwork& network)
 
 } // namespace
 
-TTableFileContent DistanceTable(const TNetwork& network, std::string_view decimalSeparator)
+TableFileContent DistanceTable(const Network& network, std::string_view decimalSeparator)
 {
     const int n = static_cast<int>(network.Names.size());
     const auto arcs = LatestArcs(network);
     std::vector<std::pair<std::size_t, std::size_t>> ends;
-    std::vector<TArcCost> costs;
+    std::vector<ArcCost> costs;
     ends.reserve(arcs.size());
     costs.reserve(arcs.size());
     for (const auto& [arc, cost] : arcs) { // in order of the source vertex, as the graph wants them
         ends.emplace_back(static_cast<std::size_t>(arc.first), static_cast<std::size_t>(arc.second));
         costs.push_back({cost});
     }
-    const TGraph graph(boost::edges_are_sorted, ends.begin(), ends.end(), costs.begin(), static_cast<std::size_t>(n));
+    const NetworkGraph graph(boost::edges_are_sorted, ends.begin(), ends.end(), costs.begin(), static_cast<std::size_t>(n));
 
-    TTableFileContent content;
+    TableFileContent content;
     auto& cells = content.Cells;
     cells.resize(static_cast<std::size_t>(n) + 1);
     cells[0].reserve(static_cast<std::size_t>(n) + 1);
@@ -59,7 +59,7 @@ TTableFileContent DistanceTable(const TNetwork& network, std::string_view decima
     for (int source = 0; source < n; ++source) {
         boost::dijkstra_shortest_paths_no_color_map(
             graph, static_cast<std::size_t>(source),
-            boost::weight_map(boost::get(&TArcCost::Cost, graph))
+            boost::weight_map(boost::get(&ArcCost::Cost, graph))
                 .distance_map(boost::make_iterator_property_map(distance.begin(), boost::get(boost::vertex_index, graph)))
                 .distance_inf(unreached));
         auto& row = cells[static_cast<std::size_t>(source) + 1];

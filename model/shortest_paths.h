@@ -16,6 +16,6 @@ namespace gms {
 // itself, written exactly with the network's decimals (zeros at the end of
 // the fraction left out) and the given decimal separator; "-" when no path
 // leads there. A pair given twice counts with its later link.
-[[nodiscard]] TTableFileContent DistanceTable(const TNetwork& network, std::string_view decimalSeparator);
+[[nodiscard]] TableFileContent DistanceTable(const Network& network, std::string_view decimalSeparator);
 
 } // namespace gms

@@ -75,10 +75,10 @@ constexpr std::uint64_t kEnumerateLimit = 5000;
 
 // The ties of a table beyond 64 rows or columns: the strategies reaching the
 // threshold's rank, listed in number order by covering questions.
-TTies FindTiesByListing(const ValueMatrix& numbers, const TStrategyList& strategies, long double threshold,
-                        std::size_t listLimit, SearchControl* control)
+TiedStrategies FindTiesByListing(const ValueMatrix& numbers, const TStrategyList& strategies, long double threshold,
+                                 std::size_t listLimit, SearchControl* control)
 {
-    TTies ties;
+    TiedStrategies ties;
     ties.Threshold = threshold;
     const ValueRanks ranks = RankValues(numbers, strategies.M());
     // The rank of the greatest value at most the threshold; none below the least value.
@@ -99,15 +99,15 @@ TTies FindTiesByListing(const ValueMatrix& numbers, const TStrategyList& strateg
 
 } // namespace
 
-TTies FindTies(const ValueMatrix& numbers, const TStrategyList& strategies, long double threshold,
-               std::size_t listLimit, std::uint64_t nodeBudget, SearchControl* control)
+TiedStrategies FindTies(const ValueMatrix& numbers, const TStrategyList& strategies, long double threshold,
+                        std::size_t listLimit, std::uint64_t nodeBudget, SearchControl* control)
 {
     const int n = numbers.Rows();
     const int m = strategies.M();
     const int k = strategies.K();
     if (m > numbers.Columns()) throw std::out_of_range("FindTies: the strategies do not fit the numbers");
 
-    TTies ties;
+    TiedStrategies ties;
     ties.Threshold = threshold;
     if (strategies.Empty() || n < 1) return ties;
     if (n > Set::Capacity || m > Set::Capacity) return FindTiesByListing(numbers, strategies, threshold, listLimit, control);

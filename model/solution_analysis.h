@@ -14,7 +14,7 @@ namespace gms {
 
 // Strategies whose guaranteed result is at most a threshold: those that tie
 // with the optimum when the threshold is the optimal result.
-struct TTies {
+struct TiedStrategies {
     long double Threshold = 0;
     StrategyNumber Count = 0;            // exact when Exact, otherwise a lower bound
     bool Exact = true;
@@ -37,8 +37,8 @@ inline constexpr std::uint64_t TieQuestionBudget = 400;
 // questions of large_search.h, whose count is exact only when the listing
 // ends within TieQuestionBudget questions.
 // `control` can cancel the listing of a large table (SearchCancelled).
-[[nodiscard]] TTies FindTies(const ValueMatrix& numbers, const TStrategyList& strategies, long double threshold,
-                             std::size_t listLimit = TieListLimit, std::uint64_t nodeBudget = TieNodeBudget,
-                             SearchControl* control = nullptr);
+[[nodiscard]] TiedStrategies FindTies(const ValueMatrix& numbers, const TStrategyList& strategies, long double threshold,
+                                      std::size_t listLimit = TieListLimit, std::uint64_t nodeBudget = TieNodeBudget,
+                                      SearchControl* control = nullptr);
 
 } // namespace gms

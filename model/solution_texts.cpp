@@ -8,7 +8,7 @@
 
 namespace gms {
 
-std::string ColumnNames(const TStrategy& columns, const TTableNames& names)
+std::string ColumnNames(const TStrategy& columns, const RowColumnNames& names)
 {
     std::string text;
     for (int column : columns) {
@@ -20,7 +20,7 @@ std::string ColumnNames(const TStrategy& columns, const TTableNames& names)
 
 namespace {
 
-std::string RowNames(const std::vector<int>& rows, const TTableNames& names)
+std::string RowNames(const std::vector<int>& rows, const RowColumnNames& names)
 {
     std::string text;
     for (int row : rows) {
@@ -31,7 +31,7 @@ std::string RowNames(const std::vector<int>& rows, const TTableNames& names)
 }
 
 std::string DecidingRowsSentence(const EvaluatedStrategy& inspection, std::string_view separator,
-                                 const TTableNames& names)
+                                 const RowColumnNames& names)
 {
     const std::string value = FormatNumber(inspection.Result, separator);
     if (inspection.DecidingRows.size() == 1)
@@ -44,7 +44,7 @@ std::string DecidingRowsSentence(const EvaluatedStrategy& inspection, std::strin
 // A count or a strategy's number as the panel writes it: "26 693 103".
 std::string Grouped(const StrategyNumber& number) { return GroupDigits(NumberText(number)); }
 
-std::string StrategyHeading(const EvaluatedStrategy& inspection, const TTableNames& names)
+std::string StrategyHeading(const EvaluatedStrategy& inspection, const RowColumnNames& names)
 {
     return "№ " + Grouped(inspection.Number) + " — " + (inspection.Columns.size() == 1 ? "столбец " : "столбцы ")
          + ColumnNames(inspection.Columns, names);
@@ -99,9 +99,9 @@ std::string InspectPromptText()
 
 std::string SolutionText(const TExampleResult& solution, std::string_view decimalSeparator)
 {
-    const TTableNames& names = solution.Names;
+    const RowColumnNames& names = solution.Names;
     const EvaluatedStrategy& optimum = solution.Optimum;
-    const TTies& ties = solution.Ties;
+    const TiedStrategies& ties = solution.Ties;
     const std::string value = FormatNumber(optimum.Result, decimalSeparator);
     std::string text = "Оптимальная стратегия " + StrategyHeading(optimum, names) + ".\n";
     text += "Гарантированный результат: " + value
@@ -140,7 +140,7 @@ std::string SolutionText(const TExampleResult& solution, std::string_view decima
 
 std::string TiesListText(const TExampleResult& solution)
 {
-    const TTies& ties = solution.Ties;
+    const TiedStrategies& ties = solution.Ties;
     std::string text;
     for (const StrategyNumber& number : ties.Listed) {
         text += "№ " + Grouped(number) + " — " + ColumnNames(solution.Strategies.Strategy(number));
@@ -162,7 +162,7 @@ std::string OutOfListText(const StrategyNumber& number, std::uint64_t listedLine
 std::string InspectionText(const EvaluatedStrategy& inspected, const TExampleResult& solution,
                            std::string_view decimalSeparator)
 {
-    const TTableNames& names = solution.Names;
+    const RowColumnNames& names = solution.Names;
     const EvaluatedStrategy& optimum = solution.Optimum;
     std::string text = "Стратегия " + StrategyHeading(inspected, names) + ".\n";
     text += "Гарантированный результат: " + FormatNumber(inspected.Result, decimalSeparator) + " (у оптимальной № "
@@ -178,7 +178,7 @@ std::string InspectionText(const EvaluatedStrategy& inspected, const TExampleRes
 }
 
 std::vector<RowComparison> CompareRows(const EvaluatedStrategy& inspected, const EvaluatedStrategy& optimum,
-                                        std::string_view decimalSeparator, const TTableNames& names)
+                                        std::string_view decimalSeparator, const RowColumnNames& names)
 {
     std::vector<RowComparison> rows;
     const std::size_t n = std::min(inspected.RowValues.size(), optimum.RowValues.size());

@@ -58,7 +58,7 @@ struct RowComparison {
 [[nodiscard]] std::vector<RowComparison> CompareRows(const EvaluatedStrategy& inspected,
                                                       const EvaluatedStrategy& optimum,
                                                       std::string_view decimalSeparator,
-                                                      const TTableNames& names = TTableNames());
+                                                      const RowColumnNames& names = RowColumnNames());
 // The comparison's column titles: "Строка", "№ 3", "№ 6 (оптимум)".
 [[nodiscard]] std::vector<std::string> CompareRowsHeader(const EvaluatedStrategy& inspected,
                                                          const EvaluatedStrategy& optimum);
@@ -66,7 +66,7 @@ struct RowComparison {
 [[nodiscard]] std::string CompareRowsNote();
 
 // "Y2, Y4", or the columns' own names
-[[nodiscard]] std::string ColumnNames(const TStrategy& columns, const TTableNames& names = TTableNames());
+[[nodiscard]] std::string ColumnNames(const TStrategy& columns, const RowColumnNames& names = RowColumnNames());
 
 // What the panel shows of a computation: the solution's text (with why the
 // list selects no line when it has none for the optimum) and the list of the

@@ -34,10 +34,10 @@ std::string TooLarge(std::uintmax_t size)
          + std::to_string(MaxTableFileBytes / kMegabyte) + " МБ)";
 }
 
-struct TFileCloser {
+struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
-using TFile = std::unique_ptr<std::FILE, TFileCloser>;
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 // A name for the temporary file beside the target that no file has yet.
 fs::path TemporaryBeside(const fs::path& target)
@@ -82,7 +82,7 @@ std::string ReadTextFile(const fs::path& path)
     if (size > MaxTableFileBytes) throw TableFileError(0, TooLarge(size));
 
     errno = 0;
-    const TFile file(std::fopen(path.c_str(), "rb"));
+    const FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file) Fail(LastError(), false);
     // Never more than the limit and one byte, even if the file grows meanwhile.
     std::string text(static_cast<std::size_t>(size) + 1, '\0');
@@ -100,7 +100,7 @@ std::string ReadTextFile(const fs::path& path)
     return text;
 }
 
-TTableFileContent ReadTableFile(const fs::path& path) { return TableFromCsv(ReadTextFile(path)); }
+TableFileContent ReadTableFile(const fs::path& path) { return TableFromCsv(ReadTextFile(path)); }
 
 void WriteTableFile(const fs::path& path, const TVariableTable& table)
 {
@@ -121,7 +121,7 @@ void WriteTableFile(const fs::path& path, const TVariableTable& table)
     errno = 0;
     std::FILE* raw = std::fopen(temporary.c_str(), "wbx");
     if (!raw) Fail(LastError(), true);
-    TFile file(raw);
+    FileHandle file(raw);
     const auto failWith = [&](std::error_code cause) {
         file.reset();
         std::error_code ignored;

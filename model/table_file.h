@@ -18,7 +18,7 @@ class TVariableTable;
 // Reads and checks a table file. Refuses what is no regular file and files
 // over MaxTableFileBytes before reading them. Throws TableFileError (line 0
 // for failures of the file as a whole).
-[[nodiscard]] TTableFileContent ReadTableFile(const std::filesystem::path& path);
+[[nodiscard]] TableFileContent ReadTableFile(const std::filesystem::path& path);
 
 // Saves the table's CSV text: written to a new temporary file beside the
 // target, flushed to the disk, then renamed over the target (an existing

@@ -6,24 +6,24 @@
 
 namespace gms {
 
-void TTableHistory::TStep::AddCell(int column, int row, const std::string& before, const std::string& after)
+void TableHistory::HistoryStep::AddCell(int column, int row, const std::string& before, const std::string& after)
 {
-    TCellChange change{column, row, static_cast<std::uint32_t>(Texts.size()),
-                       static_cast<std::uint32_t>(before.size()), 0, static_cast<std::uint32_t>(after.size())};
+    CellChange change{column, row, static_cast<std::uint32_t>(Texts.size()),
+                      static_cast<std::uint32_t>(before.size()), 0, static_cast<std::uint32_t>(after.size())};
     Texts += before;
     change.After = static_cast<std::uint32_t>(Texts.size());
     Texts += after;
     Cells.push_back(change);
 }
 
-std::size_t TTableHistory::TStep::Bytes() const
+std::size_t TableHistory::HistoryStep::Bytes() const
 {
-    return sizeof(TStep) + Cells.capacity() * sizeof(TCellChange) + Texts.capacity()
+    return sizeof(HistoryStep) + Cells.capacity() * sizeof(CellChange) + Texts.capacity()
          + (FrameBefore ? FrameBefore->XText.size() + FrameBefore->YText.size() : 0)
          + (FrameAfter ? FrameAfter->XText.size() + FrameAfter->YText.size() : 0);
 }
 
-void TTableHistory::TStep::Apply(TVariableTable& table, TTableFrame& frame, bool forward) const
+void TableHistory::HistoryStep::Apply(TVariableTable& table, TableFrame& frame, bool forward) const
 {
     if (ChangesCounts()) {
         table.SetColumnCount(forward ? ColumnsAfter : ColumnsBefore);
@@ -37,9 +37,9 @@ void TTableHistory::TStep::Apply(TVariableTable& table, TTableFrame& frame, bool
     if (FrameBefore) frame = forward ? *FrameAfter : *FrameBefore;
 }
 
-void TTableHistory::Record(const TTableSnapshot& before, const TTableSnapshot& after)
+void TableHistory::Record(const TableSnapshot& before, const TableSnapshot& after)
 {
-    TStep step;
+    HistoryStep step;
     step.ColumnsBefore = before.Table.ColumnCount();
     step.RowsBefore = before.Table.RowCount();
     step.ColumnsAfter = after.Table.ColumnCount();
@@ -63,15 +63,15 @@ void TTableHistory::Record(const TTableSnapshot& before, const TTableSnapshot& a
     if (!step.Empty()) Push(std::move(step));
 }
 
-void TTableHistory::RecordCell(int column, int row, const std::string& before, const std::string& after)
+void TableHistory::RecordCell(int column, int row, const std::string& before, const std::string& after)
 {
     if (before == after) return;
-    TStep step;
+    HistoryStep step;
     step.AddCell(column, row, before, after);
     Push(std::move(step));
 }
 
-void TTableHistory::Push(TStep step)
+void TableHistory::Push(HistoryStep step)
 {
     for (const auto& dropped : redo_) bytes_ -= dropped.Bytes();
     redo_.clear();
@@ -83,7 +83,7 @@ void TTableHistory::Push(TStep step)
     }
 }
 
-bool TTableHistory::Undo(TVariableTable& table, TTableFrame& frame)
+bool TableHistory::Undo(TVariableTable& table, TableFrame& frame)
 {
     if (undo_.empty()) return false;
     undo_.back().Apply(table, frame, false);
@@ -92,7 +92,7 @@ bool TTableHistory::Undo(TVariableTable& table, TTableFrame& frame)
     return true;
 }
 
-bool TTableHistory::Redo(TVariableTable& table, TTableFrame& frame)
+bool TableHistory::Redo(TVariableTable& table, TableFrame& frame)
 {
     if (redo_.empty()) return false;
     redo_.back().Apply(table, frame, true);
@@ -101,7 +101,7 @@ bool TTableHistory::Redo(TVariableTable& table, TTableFrame& frame)
     return true;
 }
 
-void TTableHistory::Clear()
+void TableHistory::Clear()
 {
     undo_.clear();
     redo_.clear();

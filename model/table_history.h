@@ -15,19 +15,19 @@ namespace gms {
 // What a step restores besides the cells: the texts of the "x=" and "y="
 // fields and N and M of the model state. Forming and opening a table change
 // them; edits, paste, fill and clearing do not.
-struct TTableFrame {
+struct TableFrame {
     std::string XText;
     std::string YText;
     int N = 0;
     int M = 0;
 
-    friend bool operator==(const TTableFrame&, const TTableFrame&) = default;
+    friend bool operator==(const TableFrame&, const TableFrame&) = default;
 };
 
 // The table with its frame, as an undoable command finds and leaves it.
-struct TTableSnapshot {
+struct TableSnapshot {
     TVariableTable Table;
-    TTableFrame Frame;
+    TableFrame Frame;
 };
 
 // The history of undoable changes. A step stores only the cells it changed
@@ -36,25 +36,25 @@ struct TTableSnapshot {
 // keeps the computation's result column and row. The history is bounded: at
 // most MaxSteps steps and about MaxBytes bytes; the oldest steps go first,
 // the latest step always stays.
-class TTableHistory {
+class TableHistory {
 public:
     static constexpr std::size_t DefaultMaxSteps = 100;
     static constexpr std::size_t DefaultMaxBytes = 64u * 1024u * 1024u;
 
-    explicit TTableHistory(std::size_t maxSteps = DefaultMaxSteps, std::size_t maxBytes = DefaultMaxBytes)
+    explicit TableHistory(std::size_t maxSteps = DefaultMaxSteps, std::size_t maxBytes = DefaultMaxBytes)
         : maxSteps_(maxSteps), maxBytes_(maxBytes) {}
 
     // Records a command from the states before and after it; a command that
     // changed nothing is no step. Clears the redo steps.
-    void Record(const TTableSnapshot& before, const TTableSnapshot& after);
+    void Record(const TableSnapshot& before, const TableSnapshot& after);
     // Records the edit of one cell (no copy of the table needed).
     void RecordCell(int column, int row, const std::string& before, const std::string& after);
 
     [[nodiscard]] bool CanUndo() const noexcept { return !undo_.empty(); }
     [[nodiscard]] bool CanRedo() const noexcept { return !redo_.empty(); }
     // Undoes the latest step on the table and frame; false when there is none.
-    bool Undo(TVariableTable& table, TTableFrame& frame);
-    bool Redo(TVariableTable& table, TTableFrame& frame);
+    bool Undo(TVariableTable& table, TableFrame& frame);
+    bool Redo(TVariableTable& table, TableFrame& frame);
     void Clear();
 
     [[nodiscard]] std::size_t UndoSteps() const noexcept { return undo_.size(); }
@@ -63,7 +63,7 @@ public:
     [[nodiscard]] std::size_t Bytes() const noexcept { return bytes_; }
 
 private:
-    struct TCellChange {
+    struct CellChange {
         std::int32_t Column;
         std::int32_t Row;
         // Offsets into the step's text buffer.
@@ -72,15 +72,15 @@ private:
         std::uint32_t After;
         std::uint32_t AfterLength;
     };
-    struct TStep {
-        std::vector<TCellChange> Cells;
+    struct HistoryStep {
+        std::vector<CellChange> Cells;
         std::string Texts;
         int ColumnsBefore = 0;
         int RowsBefore = 0;
         int ColumnsAfter = 0;
         int RowsAfter = 0;
-        std::optional<TTableFrame> FrameBefore;
-        std::optional<TTableFrame> FrameAfter;
+        std::optional<TableFrame> FrameBefore;
+        std::optional<TableFrame> FrameAfter;
 
         void AddCell(int column, int row, const std::string& before, const std::string& after);
         [[nodiscard]] bool ChangesCounts() const
@@ -89,16 +89,16 @@ private:
         }
         [[nodiscard]] bool Empty() const { return Cells.empty() && !ChangesCounts() && !FrameBefore; }
         [[nodiscard]] std::size_t Bytes() const;
-        void Apply(TVariableTable& table, TTableFrame& frame, bool forward) const;
+        void Apply(TVariableTable& table, TableFrame& frame, bool forward) const;
     };
 
-    void Push(TStep step);
+    void Push(HistoryStep step);
 
     std::size_t maxSteps_;
     std::size_t maxBytes_;
     std::size_t bytes_ = 0;
-    std::deque<TStep> undo_;
-    std::deque<TStep> redo_;
+    std::deque<HistoryStep> undo_;
+    std::deque<HistoryStep> redo_;
 };
 
 } // namespace gms

@@ -26,18 +26,18 @@ std::string NameOf(const std::vector<std::string>& names, char letter, int numbe
 
 } // namespace
 
-TTableNames::TTableNames(std::vector<std::string> rows, std::vector<std::string> columns)
+RowColumnNames::RowColumnNames(std::vector<std::string> rows, std::vector<std::string> columns)
     : rows_(std::move(rows)), columns_(std::move(columns))
 {
     const auto own = [](const std::string& name) { return !name.empty(); };
     anyOwn_ = std::any_of(rows_.begin(), rows_.end(), own) || std::any_of(columns_.begin(), columns_.end(), own);
 }
 
-std::string TTableNames::Row(int r) const { return NameOf(rows_, 'X', r); }
+std::string RowColumnNames::Row(int r) const { return NameOf(rows_, 'X', r); }
 
-std::string TTableNames::Column(int c) const { return NameOf(columns_, 'Y', c); }
+std::string RowColumnNames::Column(int c) const { return NameOf(columns_, 'Y', c); }
 
-TTableNames TableNames(const TVariableTable& table, int rows, int columns)
+RowColumnNames TableNames(const TVariableTable& table, int rows, int columns)
 {
     std::vector<std::string> rowNames;
     std::vector<std::string> columnNames;

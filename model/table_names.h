@@ -10,12 +10,12 @@ namespace gms {
 
 class TVariableTable;
 
-class TTableNames {
+class RowColumnNames {
 public:
     // No names of its own: every row is "X<r>", every column "Y<c>".
-    TTableNames() = default;
+    RowColumnNames() = default;
     // Rows[r - 1] and Columns[c - 1]; an empty text stands for no name of its own.
-    TTableNames(std::vector<std::string> rows, std::vector<std::string> columns);
+    RowColumnNames(std::vector<std::string> rows, std::vector<std::string> columns);
 
     // Row r (from 1): its own name, or "X<r>".
     [[nodiscard]] std::string Row(int r) const;
@@ -35,6 +35,6 @@ private:
 // The names of value rows 1..rows and columns 1..columns from the table's
 // header column and row. A header is a name of its own unless it is empty
 // or the one that forming ("3") or the automatic fill ("X3", "Y3") writes.
-[[nodiscard]] TTableNames TableNames(const TVariableTable& table, int rows, int columns);
+[[nodiscard]] RowColumnNames TableNames(const TVariableTable& table, int rows, int columns);
 
 } // namespace gms

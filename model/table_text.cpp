@@ -43,16 +43,16 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 } // namespace
 
-int TClipboardBlock::Columns() const noexcept
+int ClipboardContent::Columns() const noexcept
 {
     std::size_t widest = 0;
     for (const auto& row : Cells) widest = std::max(widest, row.size());
     return static_cast<int>(widest);
 }
 
-TClipboardBlock ParseClipboardText(std::string_view text)
+ClipboardContent ParseClipboardText(std::string_view text)
 {
-    TClipboardBlock block;
+    ClipboardContent block;
     if (text.empty()) return block;
     std::string_view body = text;
     if (body.ends_with("\r\n"))
@@ -65,14 +65,14 @@ TClipboardBlock ParseClipboardText(std::string_view text)
         return block;
     }
     const char separator = text.find('\t') != std::string_view::npos ? '\t' : ';';
-    TRecordReader reader(text, separator, false);
+    RecordReader reader(text, separator, false);
     while (!reader.AtEnd()) block.Cells.push_back(reader.Next().Fields);
     return block;
 }
 
-TTextBlock CopyBlock(const TVariableTable& table, int left, int top, int right, int bottom)
+TextBlock CopyBlock(const TVariableTable& table, int left, int top, int right, int bottom)
 {
-    TTextBlock block;
+    TextBlock block;
     for (int r = top; r <= bottom; ++r) {
         std::vector<std::string> row;
         for (int c = left; c <= right; ++c) row.push_back(table.Cell(c, r));
@@ -81,7 +81,7 @@ TTextBlock CopyBlock(const TVariableTable& table, int left, int top, int right, 
     return block;
 }
 
-std::string ClipboardText(const TTextBlock& block)
+std::string ClipboardText(const TextBlock& block)
 {
     std::string out;
     for (const auto& row : block) {
@@ -96,7 +96,7 @@ std::string ClipboardText(const TTextBlock& block)
     return out;
 }
 
-std::string ClipboardHtml(const TTextBlock& block)
+std::string ClipboardHtml(const TextBlock& block)
 {
     std::string out = "<html><head><meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\">"
                       "</head><body><table>";
@@ -143,7 +143,7 @@ std::string BlockFitMessage(const TVariableTable& table, int column, int row, in
     return message;
 }
 
-void PasteBlock(TVariableTable& table, int column, int row, const TTextBlock& block)
+void PasteBlock(TVariableTable& table, int column, int row, const TextBlock& block)
 {
     std::size_t columns = 0;
     for (const auto& line : block) columns = std::max(columns, line.size());
@@ -196,19 +196,19 @@ std::string TableToCsv(const TVariableTable& table)
     return out;
 }
 
-TTableFileContent TableFromCsv(std::string_view text)
+TableFileContent TableFromCsv(std::string_view text)
 {
     text = CheckedText(text);
 
     // Records; empty ones are only counted until a record with content follows,
     // so that trailing empty lines cost nothing.
     const std::string tooManyRows = "больше " + std::to_string(MaxFormSide) + " строк значений";
-    std::vector<TRecord> records;
-    std::vector<TRecord> pendingEmpty;
+    std::vector<TextRecord> records;
+    std::vector<TextRecord> pendingEmpty;
     std::size_t pendingCount = 0;
-    TRecordReader reader(text, DetectSeparator(text), true);
+    RecordReader reader(text, DetectSeparator(text), true);
     while (!reader.AtEnd()) {
-        TRecord record = reader.Next();
+        TextRecord record = reader.Next();
         if (record.Empty()) {
             if (pendingEmpty.size() < kMaxSide) pendingEmpty.push_back(std::move(record));
             ++pendingCount;
@@ -230,7 +230,7 @@ TTableFileContent TableFromCsv(std::string_view text)
             throw TableFileError(record.Line, "ячеек в строке: " + std::to_string(record.RawCount)
                                                   + ", а в строке заголовков: " + std::to_string(width));
 
-    TTableFileContent content;
+    TableFileContent content;
     for (auto& record : records) content.Cells.push_back(std::move(record.Fields));
     auto& cells = content.Cells;
     // Columns empty from top to bottom at either end are no part of the table.
@@ -271,7 +271,7 @@ TTableFileContent TableFromCsv(std::string_view text)
     return content;
 }
 
-void OpenTable(TVariableTable& table, TModelState& state, const TTableFileContent& content)
+void OpenTable(TVariableTable& table, TModelState& state, const TableFileContent& content)
 {
     FormTable(table, state, std::to_string(content.X()), std::to_string(content.Y()));
     for (int r = 0; r <= content.X(); ++r)

@@ -17,14 +17,14 @@ class TVariableTable;
 struct TModelState;
 
 // Rows of cell texts; the rows of a block read from text may differ in length.
-using TTextBlock = std::vector<std::vector<std::string>>;
+using TextBlock = std::vector<std::vector<std::string>>;
 
 // What the clipboard's text holds.
-struct TClipboardBlock {
+struct ClipboardContent {
     // One line without a separator: the text as typed, no quote handling.
     bool SingleValue = false;
     // The cells, row by row; a single value is the one cell of a 1 x 1 block.
-    TTextBlock Cells;
+    TextBlock Cells;
 
     [[nodiscard]] int Rows() const noexcept { return static_cast<int>(Cells.size()); }
     // The widest row.
@@ -38,18 +38,18 @@ struct TClipboardBlock {
 // separators and line breaks inside kept). A text without separator or line
 // break that does not begin with a quote is a single value. The empty text
 // is an empty block.
-[[nodiscard]] TClipboardBlock ParseClipboardText(std::string_view text);
+[[nodiscard]] ClipboardContent ParseClipboardText(std::string_view text);
 
 // The cells (left..right) x (top..bottom) of the table, bounds included and
 // in table coordinates (header row and column are row 0 and column 0).
-[[nodiscard]] TTextBlock CopyBlock(const TVariableTable& table, int left, int top, int right, int bottom);
+[[nodiscard]] TextBlock CopyBlock(const TVariableTable& table, int left, int top, int right, int bottom);
 // The tab-separated text of a block: fields quoted when they hold a tab, a
 // semicolon, a quote or a line break (so that a block of one column or one
 // cell reads back as it was); every line ends in "\n" except the only line of a
 // single cell, so that one copied value pastes into a text field as it is.
-[[nodiscard]] std::string ClipboardText(const TTextBlock& block);
+[[nodiscard]] std::string ClipboardText(const TextBlock& block);
 // The block as an HTML table (UTF-8, texts escaped, line breaks as <br>).
-[[nodiscard]] std::string ClipboardHtml(const TTextBlock& block);
+[[nodiscard]] std::string ClipboardHtml(const TextBlock& block);
 
 // The message when a block of `rows` x `columns` cells pasted at value cell
 // (column, row) does not fit into the table's value cells; empty when it fits.
@@ -59,7 +59,7 @@ struct TClipboardBlock {
 // down, texts as they stand (short rows leave the rest of their line as it
 // was). A block that does not fit changes nothing and throws ModelError with
 // the message of BlockFitMessage.
-void PasteBlock(TVariableTable& table, int column, int row, const TTextBlock& block);
+void PasteBlock(TVariableTable& table, int column, int row, const TextBlock& block);
 
 // The CSV file of a table.
 inline constexpr char CsvSeparator = ';';
@@ -97,8 +97,8 @@ private:
 
 // A table read from a CSV file: the header row and column included, every
 // row as long as the header row.
-struct TTableFileContent {
-    TTextBlock Cells;
+struct TableFileContent {
+    TextBlock Cells;
     [[nodiscard]] int X() const noexcept { return static_cast<int>(Cells.size()) - 1; }
     [[nodiscard]] int Y() const noexcept { return Cells.empty() ? 0 : static_cast<int>(Cells[0].size()) - 1; }
 };
@@ -113,10 +113,10 @@ struct TTableFileContent {
 // different length than the header row, a corner holding a value (no
 // headers), an empty header row or column, no value cells, more than
 // MaxFormSide value rows or columns, and a text over MaxTableFileBytes.
-[[nodiscard]] TTableFileContent TableFromCsv(std::string_view text);
+[[nodiscard]] TableFileContent TableFromCsv(std::string_view text);
 
 // Opening a table: N and M, the table formed with x = content.X() and
 // y = content.Y(), then every cell of the file written, headers included.
-void OpenTable(TVariableTable& table, TModelState& state, const TTableFileContent& content);
+void OpenTable(TVariableTable& table, TModelState& state, const TableFileContent& content);
 
 } // namespace gms

@@ -106,7 +106,7 @@ TEST(CoverBound, StaysBelowThePublishedRadiiOfOrLibraryGraphs)
         long double radius;
     };
     for (const Case& c : {Case{"pmed1.txt", 5, 127}, Case{"pmed40.txt", 90, 13}}) {
-        const TProblem problem = ReadProblemFile(std::string(GMS_PMED_DIR) + "/" + c.file, {});
+        const ProblemContent problem = ReadProblemFile(std::string(GMS_PMED_DIR) + "/" + c.file, {});
         TVariableTable table;
         TModelState state;
         OpenTable(table, state, problem.Table);

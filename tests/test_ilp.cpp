@@ -70,17 +70,17 @@ TEST(IlpSolve, GlpkOptimumEqualsTheProgramsOnEveryShapeAndK)
             for (int k = 1; k <= shape.columns; ++k) {
                 const ValueMatrix a = Generate(shape.rows, shape.columns, kind, seed++);
                 const gms::TExampleResult exact = gms::FindOptimalStrategy(a, gms::TStrategyList(shape.columns, k));
-                const TIlpModel model(a, k);
-                const TIlpSolution solution = Solve(model);
+                const IlpModel model(a, k);
+                const IlpSolution solution = Solve(model);
                 SCOPED_TRACE(std::to_string(shape.rows) + "x" + std::to_string(shape.columns) + " k=" + std::to_string(k)
                              + " " + KindName(kind));
-                ASSERT_EQ(solution.Status, TIlpStatus::Optimal) << solution.Message;
+                ASSERT_EQ(solution.Status, IlpStatus::Optimal) << solution.Message;
                 ASSERT_TRUE(solution.HasStrategy);
                 EXPECT_EQ(solution.F, exact.Optimum.Result);
                 EXPECT_EQ(solution.StrategyValue, exact.Optimum.Result);
                 EXPECT_EQ(static_cast<int>(solution.Columns.size()), k);
                 ++solved;
-                if (model.Scale() == TScale::Values) ++onValues;
+                if (model.Scale() == ModelScale::Values) ++onValues;
             }
     EXPECT_EQ(solved, 5 * (1 + 6 + 1 + 5 + 12 + 8));
     // Both ways of solving were taken.
@@ -94,14 +94,14 @@ TEST(IlpSolve, LowestNumberedOptimumIsTheProgramsStrategy)
     const ValueMatrix example = WorkedExample();
     for (int k = 1; k <= 5; ++k) {
         const gms::TExampleResult exact = gms::FindOptimalStrategy(example, gms::TStrategyList(5, k));
-        EXPECT_EQ(LowestNumberedOptimum(TIlpModel(example, k), exact.Optimum.Result), std::optional(exact.Optimum.Columns)) << "k=" << k;
+        EXPECT_EQ(LowestNumberedOptimum(IlpModel(example, k), exact.Optimum.Result), std::optional(exact.Optimum.Columns)) << "k=" << k;
     }
     unsigned seed = 100;
     for (Kind kind : {Kind::FewValues, Kind::NoLinks, Kind::NegativeFractional, Kind::ExactFractions})
         for (int k : {1, 3, 6}) {
             const ValueMatrix a = Generate(7, 9, kind, seed++);
             const gms::TExampleResult exact = gms::FindOptimalStrategy(a, gms::TStrategyList(9, k));
-            EXPECT_EQ(LowestNumberedOptimum(TIlpModel(a, k), exact.Optimum.Result), std::optional(exact.Optimum.Columns))
+            EXPECT_EQ(LowestNumberedOptimum(IlpModel(a, k), exact.Optimum.Result), std::optional(exact.Optimum.Columns))
                 << KindName(kind) << " k=" << k;
         }
 }
@@ -110,28 +110,28 @@ TEST(IlpModel, ScaleIsTheValuesOnlyWhereTheSolverResolvesThemExactly)
 {
     struct Case {
         std::vector<long double> values;
-        TScale scale;
+        ModelScale scale;
     } const cases[] = {
-        {{0, 16, 2, 7, 24}, TScale::Values},
-        {{-2.5L, 0.5L, 1.25L, 3}, TScale::Values},
-        {{7, 7, 7}, TScale::Values},
-        {{0, 16, gms::NoLinkValue}, TScale::Ranks}, // spread far beyond the tolerances
-        {{0.1L, 0.2L}, TScale::Ranks},             // not doubles
-        {{1e15L, 1e15L + 1}, TScale::Ranks},       // large against their gap
-        {{1e4000L}, TScale::Ranks},                // beyond double
+        {{0, 16, 2, 7, 24}, ModelScale::Values},
+        {{-2.5L, 0.5L, 1.25L, 3}, ModelScale::Values},
+        {{7, 7, 7}, ModelScale::Values},
+        {{0, 16, gms::NoLinkValue}, ModelScale::Ranks}, // spread far beyond the tolerances
+        {{0.1L, 0.2L}, ModelScale::Ranks},             // not doubles
+        {{1e15L, 1e15L + 1}, ModelScale::Ranks},       // large against their gap
+        {{1e4000L}, ModelScale::Ranks},                // beyond double
     };
     for (const Case& c : cases) {
         ValueMatrix a(1, static_cast<int>(c.values.size()));
         for (std::size_t j = 0; j < c.values.size(); ++j) a.Set(1, static_cast<int>(j) + 1, c.values[j]);
-        EXPECT_EQ(TIlpModel(a, 1).Scale(), c.scale) << gms::FormatNumber(c.values.back(), ".");
+        EXPECT_EQ(IlpModel(a, 1).Scale(), c.scale) << gms::FormatNumber(c.values.back(), ".");
     }
 }
 
 TEST(IlpModel, TextOfTheWorkedExampleShowsTheTablesNumbers)
 {
-    const TIlpModel model(WorkedExample(), 2);
-    ASSERT_EQ(DetailFor(model), TTextDetail::Full);
-    const std::string text = ModelText(model, ",", TTextDetail::Full);
+    const IlpModel model(WorkedExample(), 2);
+    ASSERT_EQ(DetailFor(model), TextDetail::Full);
+    const std::string text = ModelText(model, ",", TextDetail::Full);
     for (const char* expected : {"F = z → min", "y[1] + y[2] + y[3] + y[4] + y[5] = 2",
                                  "x[1,1] + x[1,2] + x[1,3] + x[1,4] + x[1,5] = 1",
                                  "x[5,1] ≤ y[1]; x[5,2] ≤ y[2]; x[5,3] ≤ y[3]; x[5,4] ≤ y[4]; x[5,5] ≤ y[5]",
@@ -148,13 +148,13 @@ TEST(IlpModel, TextShowsNegativeAndFractionalNumbersAndRanks)
     const long double values[2][3] = {{-2.5L, 1.5L, 0}, {3, gms::NoLinkValue, -1}};
     for (int i = 1; i <= 2; ++i)
         for (int j = 1; j <= 3; ++j) a.Set(i, j, values[i - 1][j - 1]);
-    const std::string ranks = ModelText(TIlpModel(a, 2), ",", TTextDetail::Full);
+    const std::string ranks = ModelText(IlpModel(a, 2), ",", TextDetail::Full);
     EXPECT_NE(ranks.find("z ≥ 1·x[1,1] + 4·x[1,2] + 3·x[1,3]"), std::string::npos) << ranks;
     EXPECT_NE(ranks.find("6 → 999999999"), std::string::npos) << ranks;
     EXPECT_NE(ranks.find("1 → -2,5"), std::string::npos) << ranks;
 
     a.Set(2, 2, 4);
-    const std::string direct = ModelText(TIlpModel(a, 2), ",", TTextDetail::Full);
+    const std::string direct = ModelText(IlpModel(a, 2), ",", TextDetail::Full);
     EXPECT_NE(direct.find("z ≥ −2,5·x[1,1] + 1,5·x[1,2] + 0·x[1,3]"), std::string::npos) << direct;
     EXPECT_NE(direct.find("z ≥ 3·x[2,1] + 4·x[2,2] − 1·x[2,3]"), std::string::npos) << direct;
 }
@@ -162,10 +162,10 @@ TEST(IlpModel, TextShowsNegativeAndFractionalNumbersAndRanks)
 TEST(IlpModel, SummaryOfALargeTableIsShortAndSaysWhereTheFullModelIs)
 {
     const ValueMatrix a = Generate(35, 35, Kind::NoLinks, 7);
-    const TIlpModel model(a, 10);
-    ASSERT_EQ(DetailFor(model), TTextDetail::Summary);
-    const std::string summary = ModelText(model, ",", TTextDetail::Summary);
-    const std::string full = ModelText(model, ",", TTextDetail::Full);
+    const IlpModel model(a, 10);
+    ASSERT_EQ(DetailFor(model), TextDetail::Summary);
+    const std::string summary = ModelText(model, ",", TextDetail::Summary);
+    const std::string full = ModelText(model, ",", TextDetail::Full);
     EXPECT_LT(summary.size(), 6000u);
     EXPECT_GT(full.size(), 5 * summary.size());
     EXPECT_NE(summary.find("y[1] + y[2] + y[3] + … + y[35] = 10"), std::string::npos) << summary;
@@ -233,7 +233,7 @@ TEST(IlpFiles, GlpsolReadsBothExportsAndFindsTheSameOptimum)
     const TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const TIlpModel model(c.numbers, c.k);
+        const IlpModel model(c.numbers, c.k);
         const long double V = gms::FindOptimalStrategy(c.numbers, gms::TStrategyList(model.M(), c.k)).Optimum.Result;
         WriteFile(dir.path / "f.lp", LpText(model));
         WriteFile(dir.path / "f.mod", MathProgText(model));
@@ -259,29 +259,29 @@ TEST(IlpSolve, CancelFromTheProgressStopsTheSearch)
     std::mt19937 rng(1225);
     for (int i = 1; i <= 35; ++i)
         for (int j = 1; j <= 35; ++j) a.Set(i, j, static_cast<long double>(rng() % 100000));
-    const TIlpModel model(a, 6);
+    const IlpModel model(a, 6);
     std::atomic<bool> cancel{false};
     int reports = 0;
-    TSolveOptions options;
+    IlpSolveOptions options;
     options.Cancel = &cancel;
     options.ProgressIntervalSeconds = 0;
-    options.Progress = [&](const TIlpProgress& progress) {
+    options.Progress = [&](const SolverProgress& progress) {
         ++reports;
         EXPECT_GE(progress.Seconds, 0);
         if (progress.Nodes >= 3) cancel = true;
     };
-    const TIlpSolution solution = Solve(model, options);
-    EXPECT_EQ(solution.Status, TIlpStatus::Cancelled);
+    const IlpSolution solution = Solve(model, options);
+    EXPECT_EQ(solution.Status, IlpStatus::Cancelled);
     EXPECT_GE(solution.Nodes, 3);
     EXPECT_GE(reports, 1);
 
     // A flag set before the start stops at once, and a time limit stops too.
     cancel = true;
-    EXPECT_EQ(Solve(model, options).Status, TIlpStatus::Cancelled);
-    TSolveOptions limited;
+    EXPECT_EQ(Solve(model, options).Status, IlpStatus::Cancelled);
+    IlpSolveOptions limited;
     limited.TimeLimitMs = 1;
-    const TIlpSolution stopped = Solve(TIlpModel(a, 10), limited);
-    EXPECT_EQ(stopped.Status, TIlpStatus::TimeLimit);
+    const IlpSolution stopped = Solve(IlpModel(a, 10), limited);
+    EXPECT_EQ(stopped.Status, IlpStatus::TimeLimit);
 }
 
 // ---------------------------------------------------------------- the case behind the window
@@ -303,7 +303,7 @@ TEST(IlpCase, ReadsTheTableAsTheComputationAndExplainsMissingStrategies)
     table.SetCell(3, 2, "1.5");
     EXPECT_EQ(ErrorOf([&] { (void)PrepareIlpCase(table, state, ","); }), "'1.5' is not a valid floating point value");
     table.SetCell(3, 2, "11");
-    const TIlpCase c = PrepareIlpCase(table, state, ",");
+    const IlpCase c = PrepareIlpCase(table, state, ",");
     EXPECT_EQ(c.K, 2);
     EXPECT_EQ(c.Exact.Optimum.Number, 6u);
     EXPECT_EQ(c.Exact.Optimum.Result, 9);
@@ -311,7 +311,7 @@ TEST(IlpCase, ReadsTheTableAsTheComputationAndExplainsMissingStrategies)
     // Strategies of fewer columns than the table: the program's columns only.
     (void)gms::BuildStrategies(state, "5", "3", 2);
     state.M = 5;
-    const TIlpCase narrow = PrepareIlpCase(table, state, ",");
+    const IlpCase narrow = PrepareIlpCase(table, state, ",");
     EXPECT_EQ(narrow.Numbers.Columns(), 3);
 }
 
@@ -364,25 +364,25 @@ TEST(IlpCase, RefusesWhatTheComputationRefusesInItsWords)
 
 TEST(IlpReport, ResultTextSaysHowTheSolverEnded)
 {
-    TIlpCase exact;
+    IlpCase exact;
     exact.Numbers = WorkedExample();
     exact.K = 3;
     exact.Exact = gms::FindOptimalStrategy(exact.Numbers, gms::TStrategyList(5, 3));
-    TIlpSolution other;
-    other.Status = TIlpStatus::Optimal;
+    IlpSolution other;
+    other.Status = IlpStatus::Optimal;
     other.HasStrategy = true;
     other.F = other.StrategyValue = 7;
     other.Columns = {2, 3, 4};
     other.Seconds = 0.25;
     other.Nodes = 9;
-    TIlpSolution stopped = other;
-    stopped.Status = TIlpStatus::TimeLimit;
-    TIlpSolution failed;
+    IlpSolution stopped = other;
+    stopped.Status = IlpStatus::TimeLimit;
+    IlpSolution failed;
     failed.Message = "нет допустимого решения";
 
     struct Case {
-        const TIlpSolution* solution;
-        TLowestSearch lowest;
+        const IlpSolution* solution;
+        LowestSearch lowest;
         std::vector<std::string> expected;
     } const cases[] = {
         {&other, {true, gms::TStrategy{1, 2, 4}},

@@ -12,19 +12,19 @@ namespace {
 
 struct PlacementCase {
     std::string name;
-    std::vector<TLabel> labels;
+    std::vector<MapLabel> labels;
 };
 
-TLabelLayout Layout()
+LabelLayout Layout()
 {
-    TLabelLayout layout;
+    LabelLayout layout;
     layout.Gap = 3;
     layout.DotRadius = 4;
     layout.Bounds = {0, 0, 400, 300};
     return layout;
 }
 
-bool Inside(const TBox& box, const TBox& bounds)
+bool Inside(const LabelBox& box, const LabelBox& bounds)
 {
     return box.Left >= bounds.Left && box.Top >= bounds.Top && box.Right() <= bounds.Right()
         && box.Bottom() <= bounds.Bottom();
@@ -44,10 +44,10 @@ TEST(PlaceLabels, NamesCoverNeitherOneAnotherNorTheDotsWhereRoomAllows)
         {"edges", {{395, 150, 80, 14}, {5, 150, 80, 14}, {200, 3, 80, 14}, {200, 297, 80, 14}}},
         {"two on one spot", {{120, 120, 40, 14}, {121, 121, 40, 14}}},
     };
-    const TLabelLayout layout = Layout();
+    const LabelLayout layout = Layout();
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<TBox> boxes = PlaceLabels(c.labels, layout);
+        const std::vector<LabelBox> boxes = PlaceLabels(c.labels, layout);
         ASSERT_EQ(boxes.size(), c.labels.size());
         for (std::size_t i = 0; i < boxes.size(); ++i) {
             EXPECT_TRUE(Inside(boxes[i], layout.Bounds)) << "name " << i << " leaves the picture";
@@ -60,8 +60,8 @@ TEST(PlaceLabels, NamesCoverNeitherOneAnotherNorTheDotsWhereRoomAllows)
             for (std::size_t j = 0; j < boxes.size(); ++j) {
                 if (j == i) continue;
                 EXPECT_EQ(SharedArea(boxes[i], boxes[j]), 0) << "names " << i << " and " << j << " overlap";
-                const TBox dot{c.labels[j].X - layout.DotRadius, c.labels[j].Y - layout.DotRadius,
-                               2 * layout.DotRadius, 2 * layout.DotRadius};
+                const LabelBox dot{c.labels[j].X - layout.DotRadius, c.labels[j].Y - layout.DotRadius,
+                                   2 * layout.DotRadius, 2 * layout.DotRadius};
                 if (c.name != "two on one spot") {
                     EXPECT_EQ(SharedArea(boxes[i], dot), 0) << "name " << i << " covers the dot of " << j;
                 }
@@ -72,8 +72,8 @@ TEST(PlaceLabels, NamesCoverNeitherOneAnotherNorTheDotsWhereRoomAllows)
 
 TEST(PlaceLabels, ANameWithRoomStaysAtTheRightOfItsPlace)
 {
-    const std::vector<TLabel> labels = {{100, 100, 60, 14}, {300, 200, 60, 14}};
-    const std::vector<TBox> boxes = PlaceLabels(labels, Layout());
+    const std::vector<MapLabel> labels = {{100, 100, 60, 14}, {300, 200, 60, 14}};
+    const std::vector<LabelBox> boxes = PlaceLabels(labels, Layout());
     for (std::size_t i = 0; i < labels.size(); ++i) {
         EXPECT_GT(boxes[i].Left, labels[i].X);
         EXPECT_LT(boxes[i].Top, labels[i].Y);
@@ -84,11 +84,11 @@ TEST(PlaceLabels, ANameWithRoomStaysAtTheRightOfItsPlace)
 TEST(PlaceLabels, ManyNamesArePlacedAndStayInside)
 {
     // Beyond the improving rounds' limit the greedy placement alone answers.
-    std::vector<TLabel> labels;
+    std::vector<MapLabel> labels;
     for (int i = 0; i < 600; ++i) labels.push_back({20.0 + (i % 30) * 12, 20.0 + (i / 30) * 13, 30, 10});
-    TLabelLayout layout = Layout();
+    LabelLayout layout = Layout();
     layout.Bounds = {0, 0, 420, 320};
-    const std::vector<TBox> boxes = PlaceLabels(labels, layout);
+    const std::vector<LabelBox> boxes = PlaceLabels(labels, layout);
     ASSERT_EQ(boxes.size(), labels.size());
-    for (const TBox& b : boxes) EXPECT_TRUE(Inside(b, layout.Bounds));
+    for (const LabelBox& b : boxes) EXPECT_TRUE(Inside(b, layout.Bounds));
 }

@@ -54,7 +54,7 @@ std::vector<std::vector<long long>> FloydWarshall(const std::string& path)
     return d;
 }
 
-TProblem FromText(const std::string& text, const TProblemOptions& options = {})
+ProblemContent FromText(const std::string& text, const ProblemOptions& options = {})
 {
     return ProblemFromText(text, DetectProblemKind(text), options);
 }
@@ -64,7 +64,7 @@ TProblem FromText(const std::string& text, const TProblemOptions& options = {})
 TEST(OrLibraryGraph, Pmed1IsItsShortestPathTable)
 {
     const std::string path = kPmedDir + "/pmed1.txt";
-    const TProblem problem = ReadProblemFile(path, {});
+    const ProblemContent problem = ReadProblemFile(path, {});
     ASSERT_EQ(problem.Kind, ProblemKind::OrLibraryGraph);
     EXPECT_EQ(problem.Centres, 5);
     ASSERT_EQ(problem.Table.X(), 100);
@@ -88,7 +88,7 @@ TEST(OrLibraryGraph, Pmed1IsItsShortestPathTable)
 TEST(OrLibraryGraph, Pmed1HasThePublishedOptimalRadius)
 {
     if (MaxTableSide < 100) GTEST_SKIP() << "the computation takes tables up to " << MaxTableSide << " x " << MaxTableSide;
-    const TProblem problem = ReadProblemFile(kPmedDir + "/pmed1.txt", {});
+    const ProblemContent problem = ReadProblemFile(kPmedDir + "/pmed1.txt", {});
     TVariableTable table;
     TModelState state;
     OpenTable(table, state, problem.Table);
@@ -102,7 +102,7 @@ TEST(OrLibraryGraph, Pmed1HasThePublishedOptimalRadius)
 
 TEST(OrLibraryGraph, TheLaterOfTwoLinesForAPairWins)
 {
-    const TProblem problem = FromText(" 3 3 1\n1 2 10\n2 3 4\n2 1 3\n");
+    const ProblemContent problem = FromText(" 3 3 1\n1 2 10\n2 3 4\n2 1 3\n");
     EXPECT_EQ(problem.Table.Cells[1][2], "3");
     EXPECT_EQ(problem.Table.Cells[2][1], "3");
     EXPECT_EQ(problem.Table.Cells[1][3], "7");
@@ -115,9 +115,9 @@ TEST(EdgeList, AnUnreachableVertexIsNoLinkAndOneWayLinksGoOneWay)
                              "Липки;Дубки;2,5;нет\r\n"
                              "Дубки;Ясени;1,25;да\r\n"
                              "Остров;Остров;0;\r\n";
-    const TProblem problem = FromText(text, {.DecimalSeparator = ","});
+    const ProblemContent problem = FromText(text, {.DecimalSeparator = ","});
     ASSERT_EQ(problem.Kind, ProblemKind::EdgeList);
-    const TTextBlock expected = {
+    const TextBlock expected = {
         {"X\\Y", "Липки", "Дубки", "Ясени", "Остров"},
         {"Липки", "0", "2,5", "3,75", "-"},
         {"Дубки", "2,5", "0", "1,25", "-"},
@@ -158,7 +158,7 @@ TEST(PointSet, DistancesAreExactlyRoundedTexts)
     };
     for (const Case& c : cases) {
         const std::string text = std::string("name;x;y\nO;0;0\nP;") + c.Second + "\n";
-        const TProblem problem = FromText(text, {.Decimals = c.Decimals, .DecimalSeparator = ","});
+        const ProblemContent problem = FromText(text, {.Decimals = c.Decimals, .DecimalSeparator = ","});
         ASSERT_EQ(problem.Kind, ProblemKind::Points) << c.Second;
         EXPECT_EQ(problem.Table.Cells[1][2], c.Distance) << c.Second << " to " << c.Decimals;
         EXPECT_EQ(problem.Table.Cells[2][1], c.Distance) << c.Second << " to " << c.Decimals;
@@ -258,7 +258,7 @@ TEST(TableNames, OwnHeadersNameRowsAndColumnsTheFormedOnesDoNot)
     for (int r = 1; r <= 4; ++r) table.SetCell(0, r, headers[r - 1].first);
     table.SetCell(1, 0, "Y1");
     table.SetCell(2, 0, "Дубки");
-    const TTableNames names = TableNames(table, 4, 2);
+    const RowColumnNames names = TableNames(table, 4, 2);
     for (int r = 1; r <= 4; ++r) EXPECT_EQ(names.Row(r), headers[r - 1].second) << r;
     EXPECT_EQ(names.Column(1), "Y1");
     EXPECT_EQ(names.Column(2), "Дубки");
@@ -271,7 +271,7 @@ TEST(TableNames, OwnHeadersNameRowsAndColumnsTheFormedOnesDoNot)
 // Дубки deciding the first.
 TEST(TableNames, TheSolutionTextsCallRowsAndColumnsByTheirNames)
 {
-    TTableFileContent content;
+    TableFileContent content;
     content.Cells = {{"X\\Y", "Липки", "Дубки", "Ясени"},
                      {"Липки", "0", "2", "5"},
                      {"Дубки", "2", "0", "3"},
@@ -279,7 +279,7 @@ TEST(TableNames, TheSolutionTextsCallRowsAndColumnsByTheirNames)
     const std::string one = SolutionText(SolveProblemTable(content, 1).Example, ",");
     EXPECT_NE(one.find("Оптимальная стратегия № 2 — столбец Дубки.\n"), std::string::npos) << one;
     EXPECT_NE(one.find("Результат определяет строка Ясени: F(Ясени,y) = 3."), std::string::npos) << one;
-    const TProblemSolution two = SolveProblemTable(content, 2);
+    const ProblemSolution two = SolveProblemTable(content, 2);
     const std::string text = SolutionText(two.Example, ",");
     EXPECT_NE(text.find("Оптимальная стратегия № 2 — столбцы Липки, Ясени.\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Результат определяет строка Дубки: F(Дубки,y) = 2."), std::string::npos) << text;
@@ -294,7 +294,7 @@ TEST(TableNames, TheSolutionTextsCallRowsAndColumnsByTheirNames)
 // with C deciding.
 TEST(AnswerPicture, CentresNearestCentresAndTheDecidingClient)
 {
-    const std::vector<TPoint> points = PointsFromCsv("name;x;y\nA;0;0\nB;1;0\nC;10;0\nD;12;0\n");
+    const std::vector<Point> points = PointsFromCsv("name;x;y\nA;0;0\nB;1;0\nC;10;0\nD;12;0\n");
     TVariableTable table;
     TModelState state;
     OpenTable(table, state, PointDistanceTable(points, 0, ","));

@@ -69,7 +69,7 @@ TEST(FindTies, AgreesWithEveryStrategyVisited)
             SCOPED_TRACE("n=" + std::to_string(n) + " m=" + std::to_string(m) + " k=" + std::to_string(k)
                          + " kind=" + std::to_string(kind) + " threshold=" + std::to_string(static_cast<double>(threshold)));
             const auto expected = ReferenceTies(reference.values, threshold);
-            const TTies ties = FindTies(a, list, threshold, limit);
+            const TiedStrategies ties = FindTies(a, list, threshold, limit);
             ASSERT_TRUE(ties.Exact);
             ASSERT_TRUE(ties.ListComplete);
             ASSERT_EQ(ties.Count, expected.size());
@@ -103,7 +103,7 @@ TEST(FindTies, ManyTiesOnWiderTablesAgreeWithEveryStrategyVisited)
             SCOPED_TRACE("round=" + std::to_string(round) + " n=" + std::to_string(n) + " m=" + std::to_string(m)
                          + " k=" + std::to_string(k) + " threshold=" + std::to_string(static_cast<double>(threshold)));
             const auto expected = ReferenceTies(reference.values, threshold);
-            const TTies ties = FindTies(a, list, threshold);
+            const TiedStrategies ties = FindTies(a, list, threshold);
             ASSERT_TRUE(ties.Exact);
             ASSERT_EQ(ties.Count, expected.size());
             const std::vector<StrategyNumber> first(
@@ -131,7 +131,7 @@ TEST(FindTies, NoCoverByMoreColumnsThanAreLeftRefutesNothing)
         SCOPED_TRACE("k=" + std::to_string(k));
         const auto reference = reference::Evaluate(a, reference::StoredStrategies(11, k), k);
         const auto expected = ReferenceTies(reference.values, 0);
-        const TTies ties = FindTies(a, TStrategyList(11, k), 0);
+        const TiedStrategies ties = FindTies(a, TStrategyList(11, k), 0);
         EXPECT_TRUE(ties.Exact);
         EXPECT_EQ(ties.Count, expected.size());
         EXPECT_EQ(ties.Listed, std::vector<StrategyNumber>(expected.begin(), expected.end()));
@@ -205,7 +205,7 @@ TEST(FindTies, ManyTiesAreListedInNumberOrder)
         const auto reference = reference::Evaluate(a, reference::StoredStrategies(m, k), k);
         const auto expected = ReferenceTies(reference.values, reference.V);
         SCOPED_TRACE("n=" + std::to_string(n) + " m=" + std::to_string(m) + " k=" + std::to_string(k));
-        const TTies ties = FindTies(a, list, reference.V);
+        const TiedStrategies ties = FindTies(a, list, reference.V);
         EXPECT_TRUE(ties.Exact);
         EXPECT_EQ(ties.Count, expected.size());
         ASSERT_EQ(ties.Listed.size(), std::min<std::size_t>(expected.size(), TieListLimit));
@@ -224,7 +224,7 @@ TEST(FindTies, FullSizeTablesAgreeWithTheCountOverAllStrategies)
             const TStrategyList list(35, k);
             const auto reference = reference::Evaluate(a, reference::StoredStrategies(35, k), k);
             const auto expected = ReferenceTies(reference.values, reference.V);
-            const TTies ties = FindTies(a, list, reference.V);
+            const TiedStrategies ties = FindTies(a, list, reference.V);
             EXPECT_TRUE(ties.Exact);
             EXPECT_EQ(ties.Count, expected.size()) << "kind=" << kind << " k=" << k;
             EXPECT_EQ(ties.Listed.size(), std::min<std::size_t>(expected.size(), TieListLimit));
@@ -244,7 +244,7 @@ TEST(FindTies, BeyondTheBudgetGivesAMarkedLowerBoundAndACorrectPrefix)
     bool sawLowerBound = false;
     for (std::uint64_t budget : {1u, 5u, 20u, 100u, 1000u, 1000000u}) {
         SCOPED_TRACE("budget=" + std::to_string(budget));
-        const TTies ties = FindTies(a, list, reference.V, TieListLimit, budget);
+        const TiedStrategies ties = FindTies(a, list, reference.V, TieListLimit, budget);
         EXPECT_LE(ties.Count, expected.size());
         if (ties.Exact) {
             EXPECT_EQ(ties.Count, expected.size());

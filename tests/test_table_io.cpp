@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TVariableTable TableOf(const TTextBlock& rows)
+TVariableTable TableOf(const TextBlock& rows)
 {
     TVariableTable table(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
     for (std::size_t r = 0; r < rows.size(); ++r)
@@ -35,14 +35,14 @@ TVariableTable TableOf(const TTextBlock& rows)
     return table;
 }
 
-TTextBlock AllCells(const TVariableTable& table)
+TextBlock AllCells(const TVariableTable& table)
 {
     return CopyBlock(table, 0, 0, table.ColumnCount() - 1, table.RowCount() - 1);
 }
 
 // Texts that need care in every format: separators, quotes, line breaks,
 // blanks, the "-" cell and numbers with the decimal comma.
-const TTextBlock kAwkward = {
+const TextBlock kAwkward = {
     {"X\\Y", "Y1", "столбец; два", "\"кавычки\""},
     {"X1", "-", "1,5", "-2,25E-3"},
     {"X2", "две\nстроки", " пробел впереди", "пробел позади "},
@@ -55,7 +55,7 @@ struct ClipboardCase {
     const char* name;
     std::string text;
     bool single;
-    TTextBlock cells;
+    TextBlock cells;
 };
 
 TEST(ClipboardText, ReadsBlocksAsSpreadsheetsWriteThem)
@@ -79,7 +79,7 @@ TEST(ClipboardText, ReadsBlocksAsSpreadsheetsWriteThem)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const TClipboardBlock block = ParseClipboardText(c.text);
+        const ClipboardContent block = ParseClipboardText(c.text);
         EXPECT_EQ(block.SingleValue, c.single);
         EXPECT_EQ(block.Cells, c.cells);
     }
@@ -92,8 +92,8 @@ TEST(ClipboardText, WritesTabSeparatedTextThatReadsBack)
     EXPECT_EQ(ClipboardText({{"a\tb", "say \"hi\"", "x;y"}}), "\"a\tb\"\t\"say \"\"hi\"\"\"\t\"x;y\"\n");
     EXPECT_EQ(ParseClipboardText(ClipboardText(kAwkward)).Cells, kAwkward);
     for (const std::string cell : {"a;b", "say \"hi\"", "\"", " x "})
-        EXPECT_EQ(ParseClipboardText(ClipboardText({{cell}})).Cells, TTextBlock{{cell}}) << cell;
-    EXPECT_EQ(ParseClipboardText(ClipboardText({{"a;b"}, {"c"}})).Cells, (TTextBlock{{"a;b"}, {"c"}}));
+        EXPECT_EQ(ParseClipboardText(ClipboardText({{cell}})).Cells, TextBlock{{cell}}) << cell;
+    EXPECT_EQ(ParseClipboardText(ClipboardText({{"a;b"}, {"c"}})).Cells, (TextBlock{{"a;b"}, {"c"}}));
 }
 
 TEST(ClipboardText, WritesAnEscapedHtmlTable)
@@ -112,8 +112,8 @@ TEST(ClipboardText, CopiesHeaderCellsWhenTheRectangleHoldsThem)
     TModelState state;
     FormTable(table, state, "3", "2");
     table.SetCell(2, 3, "7");
-    EXPECT_EQ(CopyBlock(table, 0, 0, 2, 1), (TTextBlock{{"X\\Y", "1", "2"}, {"1", "-", "-"}}));
-    EXPECT_EQ(CopyBlock(table, 2, 2, 2, 3), (TTextBlock{{"-"}, {"7"}}));
+    EXPECT_EQ(CopyBlock(table, 0, 0, 2, 1), (TextBlock{{"X\\Y", "1", "2"}, {"1", "-", "-"}}));
+    EXPECT_EQ(CopyBlock(table, 2, 2, 2, 3), (TextBlock{{"-"}, {"7"}}));
 }
 
 // ---- Paste ----
@@ -124,7 +124,7 @@ TEST(PasteBlock, WritesTextsAsTheyStandFromTheCell)
     TModelState state;
     FormTable(table, state, "4", "4");
     PasteBlock(table, 2, 3, {{"1,5", " x "}, {"-"}});
-    EXPECT_EQ(CopyBlock(table, 1, 3, 4, 4), (TTextBlock{{"-", "1,5", " x ", "-"}, {"-", "-", "-", "-"}}));
+    EXPECT_EQ(CopyBlock(table, 1, 3, 4, 4), (TextBlock{{"-", "1,5", " x ", "-"}, {"-", "-", "-", "-"}}));
     PasteBlock(table, 4, 4, {{"end"}});
     EXPECT_EQ(table.Cell(4, 4), "end");
 }
@@ -134,7 +134,7 @@ TEST(PasteBlock, ABlockThatDoesNotFitPastesNothingAndNamesXAndY)
     TVariableTable table;
     TModelState state;
     FormTable(table, state, "5", "5");
-    const TTextBlock block = {{"1", "2", "3"}, {"4", "5", "6"}};
+    const TextBlock block = {{"1", "2", "3"}, {"4", "5", "6"}};
     const TVariableTable before = table;
     EXPECT_EQ(ErrorOf([&] { PasteBlock(table, 4, 2, block); }),
               "Вставляемый блок (строк: 2, столбцов: 3) не помещается в таблицу: от текущей ячейки нужно "
@@ -158,7 +158,7 @@ TEST(TableCsv, WritesSemicolonsQuotesAndAByteOrderMark)
 TEST(TableCsv, TextsRoundTripExactly)
 {
     const TVariableTable table = TableOf(kAwkward);
-    const TTableFileContent content = TableFromCsv(TableToCsv(table));
+    const TableFileContent content = TableFromCsv(TableToCsv(table));
     EXPECT_EQ(content.Cells, kAwkward);
     EXPECT_EQ(content.X(), 3);
     EXPECT_EQ(content.Y(), 3);
@@ -167,12 +167,12 @@ TEST(TableCsv, TextsRoundTripExactly)
 struct LenientCase {
     const char* name;
     std::string text;
-    TTextBlock cells;
+    TextBlock cells;
 };
 
 TEST(TableCsv, IsLenientWhereSpreadsheetsDiffer)
 {
-    const TTextBlock plain = {{"X\\Y", "1", "2"}, {"1", "-", "3"}};
+    const TextBlock plain = {{"X\\Y", "1", "2"}, {"1", "-", "3"}};
     const std::vector<LenientCase> cases = {
         {"no byte order mark, LF", "X\\Y;1;2\n1;-;3\n", plain},
         {"CR line ends, no last break", "X\\Y;1;2\r1;-;3", plain},
@@ -186,7 +186,7 @@ TEST(TableCsv, IsLenientWhereSpreadsheetsDiffer)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TTableFileContent content;
+        TableFileContent content;
         EXPECT_EQ(ErrorOf([&] { content = TableFromCsv(c.text); }), "(no error)");
         EXPECT_EQ(content.Cells, c.cells);
     }
@@ -283,7 +283,7 @@ TEST(OpenTable, FormsTheTableAndWritesEveryCell)
     OpenTable(table, state, TableFromCsv("X\\Y;Y1;Y2\nX1;0;1,5\nX2;-;\n"));
     EXPECT_EQ(state.N, 2);
     EXPECT_EQ(state.M, 2);
-    EXPECT_EQ(AllCells(table), (TTextBlock{{"X\\Y", "Y1", "Y2"}, {"X1", "0", "1,5"}, {"X2", "-", ""}}));
+    EXPECT_EQ(AllCells(table), (TextBlock{{"X\\Y", "Y1", "Y2"}, {"X1", "0", "1,5"}, {"X2", "-", ""}}));
     table.SetColumnCount(7);
     table.SetRowCount(7);
     EXPECT_EQ(table.Cell(6, 6), "kept");
@@ -349,7 +349,7 @@ TEST_F(TableFileTest, SavedTablesOpenWithTheSameTexts)
     // Saving again replaces the file and keeps its permissions.
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
     WriteTableFile(path, TableOf({{"X\\Y", "1"}, {"1", "2"}}));
-    EXPECT_EQ(ReadTableFile(path).Cells, (TTextBlock{{"X\\Y", "1"}, {"1", "2"}}));
+    EXPECT_EQ(ReadTableFile(path).Cells, (TextBlock{{"X\\Y", "1"}, {"1", "2"}}));
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(FilesInDir(), 1u);
 }
@@ -390,7 +390,7 @@ TEST_F(TableFileTest, AFileOfExactlyTheLimitIsReadAndOneByteMoreRefused)
     const fs::path path = dir_ / "limit.csv";
     std::ofstream(path, std::ios::binary) << text;
     ASSERT_EQ(fs::file_size(path), MaxTableFileBytes);
-    EXPECT_EQ(ReadTableFile(path).Cells, (TTextBlock{{"X\\Y", "1"}, {"1", "2"}}));
+    EXPECT_EQ(ReadTableFile(path).Cells, (TextBlock{{"X\\Y", "1"}, {"1", "2"}}));
 
     std::ofstream(path, std::ios::binary | std::ios::app) << '\n';
     ASSERT_EQ(fs::file_size(path), MaxTableFileBytes + 1);
@@ -472,7 +472,7 @@ TEST_F(TableFileTest, SavingThroughALinkWritesTheLinkedFile)
     WriteTableFile(link, TableOf(kAwkward));
     EXPECT_EQ(ReadTableFile(linked).Cells, kAwkward);
     WriteTableFile(linkToLink, TableOf({{"X\\Y", "A"}, {"B", "3"}}));
-    EXPECT_EQ(ReadTableFile(linked).Cells, (TTextBlock{{"X\\Y", "A"}, {"B", "3"}}));
+    EXPECT_EQ(ReadTableFile(linked).Cells, (TextBlock{{"X\\Y", "A"}, {"B", "3"}}));
 
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
     EXPECT_EQ(fs::read_symlink(link), fs::path("courses") / "table.csv");
@@ -498,13 +498,13 @@ TEST(FileErrorReason, NamesTheCommonCauses)
 
 // ---- Undo history ----
 
-TTableSnapshot Snapshot(const TVariableTable& table, const TTableFrame& frame) { return {table, frame}; }
+TableSnapshot Snapshot(const TVariableTable& table, const TableFrame& frame) { return {table, frame}; }
 
 TEST(TableHistory, UndoesAndRedoesCellEditsInOrder)
 {
     TVariableTable table;
-    TTableFrame frame;
-    TTableHistory history;
+    TableFrame frame;
+    TableHistory history;
     EXPECT_FALSE(history.Undo(table, frame));
     table.SetCell(1, 1, "a");
     history.RecordCell(1, 1, "", "a");
@@ -538,14 +538,14 @@ TEST(TableHistory, FormingIsUndoneWithCountsFieldsAndSizes)
 {
     TVariableTable table;
     TModelState state;
-    TTableHistory history;
+    TableHistory history;
     FormTable(table, state, "2", "3");
     table.SetCell(1, 1, "7");
-    TTableFrame frame{"2", "3", 2, 3};
-    const TTableSnapshot formed = Snapshot(table, frame);
+    TableFrame frame{"2", "3", 2, 3};
+    const TableSnapshot formed = Snapshot(table, frame);
 
     // Opening a file: fields, sizes and cells change in one step.
-    TTableSnapshot before = Snapshot(table, frame);
+    TableSnapshot before = Snapshot(table, frame);
     OpenTable(table, state, TableFromCsv("X\\Y;Y1\nX1;1\nX2;2\nX3;3\nX4;4\n"));
     frame = {"4", "1", state.N, state.M};
     history.Record(before, Snapshot(table, frame));
@@ -554,8 +554,8 @@ TEST(TableHistory, FormingIsUndoneWithCountsFieldsAndSizes)
     EXPECT_EQ(frame, formed.Frame);
     EXPECT_EQ(AllCells(table), AllCells(formed.Table));
     EXPECT_TRUE(history.Redo(table, frame));
-    EXPECT_EQ(frame, (TTableFrame{"4", "1", 4, 1}));
-    EXPECT_EQ(AllCells(table), (TTextBlock{{"X\\Y", "Y1"}, {"X1", "1"}, {"X2", "2"}, {"X3", "3"}, {"X4", "4"}}));
+    EXPECT_EQ(frame, (TableFrame{"4", "1", 4, 1}));
+    EXPECT_EQ(AllCells(table), (TextBlock{{"X\\Y", "Y1"}, {"X1", "1"}, {"X2", "2"}, {"X3", "3"}, {"X4", "4"}}));
 
     // Nothing changed: no step.
     history.Record(Snapshot(table, frame), Snapshot(table, frame));
@@ -567,8 +567,8 @@ TEST(TableHistory, UndoingAnEditKeepsTheResultsOfALaterComputation)
     TVariableTable table;
     TModelState state;
     FormTable(table, state, "2", "2");
-    TTableHistory history;
-    TTableFrame frame{"2", "2", 2, 2};
+    TableHistory history;
+    TableFrame frame{"2", "2", 2, 2};
     table.SetCell(1, 1, "5");
     history.RecordCell(1, 1, "-", "5");
     // A computation grows the table by the result column and row; it is no step.
@@ -583,11 +583,11 @@ TEST(TableHistory, UndoingAnEditKeepsTheResultsOfALaterComputation)
 
 TEST(TableHistory, MemoryIsBoundedAndTheLatestStepStays)
 {
-    TTableHistory byCount(3, TTableHistory::DefaultMaxBytes);
+    TableHistory byCount(3, TableHistory::DefaultMaxBytes);
     for (int i = 0; i < 5; ++i) byCount.RecordCell(1, 1, std::to_string(i), std::to_string(i + 1));
     EXPECT_EQ(byCount.UndoSteps(), 3u);
     TVariableTable table;
-    TTableFrame frame;
+    TableFrame frame;
     while (byCount.Undo(table, frame)) {
     }
     EXPECT_EQ(table.Cell(1, 1), "2"); // the two oldest steps are gone
@@ -595,8 +595,8 @@ TEST(TableHistory, MemoryIsBoundedAndTheLatestStepStays)
     TVariableTable big(101, 101);
     for (int c = 1; c <= 100; ++c)
         for (int r = 1; r <= 100; ++r) big.SetCell(c, r, "12345");
-    const TTableSnapshot empty{TVariableTable(101, 101), {}};
-    TTableHistory byBytes(100, 300'000);
+    const TableSnapshot empty{TVariableTable(101, 101), {}};
+    TableHistory byBytes(100, 300'000);
     byBytes.RecordCell(1, 1, "", "a");
     byBytes.Record(empty, {big, {}});
     EXPECT_EQ(byBytes.UndoSteps(), 2u);

@@ -297,9 +297,9 @@ void TForm1::OpenWithDesktop(const QString& fileName, std::function<void()> fail
 void TForm1::ShowInDocumentWindow(const QString& path)
 {
     if (!QFileInfo(path).isFile()) return;
-    TDocumentViewer* viewer = viewer_;
+    DocumentViewer* viewer = viewer_;
     if (!viewer) {
-        viewer = new TDocumentViewer(this);
+        viewer = new DocumentViewer(this);
         PlaceCentredOn(viewer, this); // over the frame, not in a corner
         viewer_ = viewer;
     }

@@ -60,7 +60,7 @@ public:
     [[nodiscard]] Tmodel* TrainingWindow() const { return training_; }
     [[nodiscard]] QMdiSubWindow* TrainingSubWindow() const { return trainingSub_; }
     [[nodiscard]] Tabout* AboutWindow() const { return about_; }
-    [[nodiscard]] TDocumentViewer* DocumentWindow() const { return viewer_; }
+    [[nodiscard]] DocumentViewer* DocumentWindow() const { return viewer_; }
     [[nodiscard]] QLabel* StatusPanel(int index) const;
 
 protected:
@@ -81,7 +81,7 @@ private:
     QPointer<Tmodel> training_;
     QPointer<QMdiSubWindow> trainingSub_;
     QPointer<Tabout> about_;
-    QPointer<TDocumentViewer> viewer_;
+    QPointer<DocumentViewer> viewer_;
     QLabel* panels_[3] = {};
     QFrame* toolBarEdge_ = nullptr;
     bool designedBoundsFramed_ = false; // set again once the frame's size is known

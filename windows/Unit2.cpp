@@ -96,7 +96,7 @@ Tmodel::Tmodel(gms::TModelState& state, gms::RandomState& random, QWidget* paren
     // The red outline stays until the next computation or a newly formed table.
     connect(commands_, &GridCommands::TableFormed, ui_->StringGrid1, &StringGrid::ClearOutline);
     connect(commands_, &GridCommands::CentresSuggested, this, [this](int k) { ui_->SpinEdit1->SetValue(k); });
-    connect(commands_, &GridCommands::PointsOpened, this, [this](const std::vector<gms::TPoint>& points) {
+    connect(commands_, &GridCommands::PointsOpened, this, [this](const std::vector<gms::Point>& points) {
         points_ = points;
         UpdateMap();
     });
@@ -440,7 +440,7 @@ void Tmodel::PictureStrategy(const gms::EvaluatedStrategy& strategy)
 void Tmodel::UpdateMap()
 {
     if (!map_) return;
-    std::optional<gms::TAnswerPicture> picture;
+    std::optional<gms::AnswerGeometry> picture;
     if (pictured_) picture = gms::AnswerPicture(points_, Table(), state_.Values.Numbers(), *pictured_);
     map_->ShowPicture(picture, picture ? ToQString(gms::AnswerPictureText(*picture, decimalSeparator_))
                                        : QString());

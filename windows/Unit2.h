@@ -128,7 +128,7 @@ private:
     std::string decimalSeparator_ = ",";
     SolutionPanel* panel_ = nullptr;
     std::optional<gms::TExampleResult> solution_;      // of the latest computation in this window
-    std::vector<gms::TPoint> points_;                    // of the point set opened last, if the latest file was one
+    std::vector<gms::Point> points_;                     // of the point set opened last, if the latest file was one
     std::optional<gms::EvaluatedStrategy> pictured_;     // the strategy the map shows
     QPointer<AnswerMapWindow> map_;
     // The table as the latest computation left it; none once the strategies are built again.

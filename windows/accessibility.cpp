@@ -50,7 +50,7 @@ QAccessibleInterface* ProgramAccessibility(const QString& className, QObject* ob
     // The About window is a top-level window with an OK button: a dialog.
     if (className == QLatin1String("Tabout")) return new QAccessibleWidget(widget, QAccessible::Dialog);
     // The program's other windows of their own: windows, not fillers.
-    if (className == QLatin1String("IlpWindow") || className == QLatin1String("TDocumentViewer"))
+    if (className == QLatin1String("IlpWindow") || className == QLatin1String("DocumentViewer"))
         return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;
 }

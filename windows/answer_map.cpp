@@ -32,7 +32,7 @@ AnswerMap::AnswerMap(QWidget* parent) : QWidget(parent)
     SetPicture(std::nullopt, {});
 }
 
-void AnswerMap::SetPicture(std::optional<gms::TAnswerPicture> picture, const QString& description)
+void AnswerMap::SetPicture(std::optional<gms::AnswerGeometry> picture, const QString& description)
 {
     picture_ = std::move(picture);
     setAccessibleDescription(picture_ ? description
@@ -133,7 +133,7 @@ void AnswerMap::Draw(QPainter& painter, const QRectF& area) const
         if (marked(static_cast<int>(i))) order.push_back(static_cast<int>(i));
     for (std::size_t i = 0; i < p.Points.size(); ++i)
         if (!marked(static_cast<int>(i))) order.push_back(static_cast<int>(i));
-    std::vector<gms::TLabel> labels;
+    std::vector<gms::MapLabel> labels;
     std::vector<QString> names;
     labels.reserve(order.size());
     names.reserve(order.size());
@@ -143,15 +143,15 @@ void AnswerMap::Draw(QPainter& painter, const QRectF& area) const
         const QPointF at = PlaceAt(index, area);
         labels.push_back({at.x(), at.y(), metrics.horizontalAdvance(names.back()) + 1, metrics.height()});
     }
-    gms::TLabelLayout layout;
+    gms::LabelLayout layout;
     layout.Gap = 3;
     layout.DotRadius = kCentre;
     layout.Bounds = {area.left(), area.top(), area.width(), area.height()};
-    const std::vector<gms::TBox> boxes = gms::PlaceLabels(labels, layout);
+    const std::vector<gms::LabelBox> boxes = gms::PlaceLabels(labels, layout);
     painter.setPen(text);
     for (std::size_t i = 0; i < order.size(); ++i) {
         painter.setFont(marked(order[i]) ? bold : plain);
-        const gms::TBox& b = boxes[i];
+        const gms::LabelBox& b = boxes[i];
         painter.drawText(QRectF(b.Left, b.Top, b.Width, b.Height), Qt::AlignLeft | Qt::AlignVCenter, names[i]);
     }
 }

@@ -20,8 +20,8 @@ public:
     explicit AnswerMap(QWidget* parent = nullptr);
 
     // The picture and its description in words; no picture: a hint instead.
-    void SetPicture(std::optional<gms::TAnswerPicture> picture, const QString& description);
-    [[nodiscard]] const std::optional<gms::TAnswerPicture>& Picture() const { return picture_; }
+    void SetPicture(std::optional<gms::AnswerGeometry> picture, const QString& description);
+    [[nodiscard]] const std::optional<gms::AnswerGeometry>& Picture() const { return picture_; }
 
     // Where place `index` stands when the picture is drawn into `area`.
     [[nodiscard]] QPointF PlaceAt(int index, const QRectF& area) const;
@@ -49,5 +49,5 @@ private:
     // The scale and the offset that fit the picture's box into the area, equal in x and y.
     [[nodiscard]] double Scale(const QRectF& area) const;
 
-    std::optional<gms::TAnswerPicture> picture_;
+    std::optional<gms::AnswerGeometry> picture_;
 };

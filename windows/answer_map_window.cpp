@@ -54,7 +54,7 @@ AnswerMapWindow::AnswerMapWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     resize(800, 640);
 }
 
-void AnswerMapWindow::ShowPicture(std::optional<gms::TAnswerPicture> picture, const QString& description)
+void AnswerMapWindow::ShowPicture(std::optional<gms::AnswerGeometry> picture, const QString& description)
 {
     const bool shown = picture.has_value();
     map_->SetPicture(std::move(picture), description);

@@ -24,7 +24,7 @@ public:
     explicit AnswerMapWindow(QWidget* parent = nullptr);
 
     // Shows the picture with its description (from the model).
-    void ShowPicture(std::optional<gms::TAnswerPicture> picture, const QString& description);
+    void ShowPicture(std::optional<gms::AnswerGeometry> picture, const QString& description);
     [[nodiscard]] AnswerMap* Map() const { return map_; }
 
     void SavePngClick();

@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-TDocumentViewer::TDocumentViewer(QWidget* parent) : QWidget(parent, Qt::Window)
+DocumentViewer::DocumentViewer(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("DocumentViewer"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -38,7 +38,7 @@ TDocumentViewer::TDocumentViewer(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(forward, &QAction::triggered, browser_, &QTextBrowser::forward);
     connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
     connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
-    connect(browser_, &QTextBrowser::sourceChanged, this, &TDocumentViewer::SourceChanged);
+    connect(browser_, &QTextBrowser::sourceChanged, this, &DocumentViewer::SourceChanged);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -48,9 +48,9 @@ TDocumentViewer::TDocumentViewer(QWidget* parent) : QWidget(parent, Qt::Window)
     resize(860, 640);
 }
 
-void TDocumentViewer::ShowFile(const QString& path) { browser_->setSource(QUrl::fromLocalFile(path)); }
+void DocumentViewer::ShowFile(const QString& path) { browser_->setSource(QUrl::fromLocalFile(path)); }
 
-void TDocumentViewer::SourceChanged(const QUrl& source)
+void DocumentViewer::SourceChanged(const QUrl& source)
 {
     const QString title = browser_->documentTitle();
     setWindowTitle(title.isEmpty() ? QFileInfo(source.toLocalFile()).fileName() : title);

@@ -8,10 +8,10 @@
 class QTextBrowser;
 class QUrl;
 
-class TDocumentViewer : public QWidget {
+class DocumentViewer : public QWidget {
     Q_OBJECT
 public:
-    explicit TDocumentViewer(QWidget* parent = nullptr);
+    explicit DocumentViewer(QWidget* parent = nullptr);
 
     // Shows the document file (an absolute path); the window's title follows the document's title.
     void ShowFile(const QString& path);

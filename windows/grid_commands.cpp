@@ -169,9 +169,9 @@ QAction* GridCommands::AddAction(const QString& text, const char* name, QList<QK
     return action;
 }
 
-gms::TTableFrame GridCommands::Frame() const { return {formedX_, formedY_, state_.N, state_.M}; }
+gms::TableFrame GridCommands::Frame() const { return {formedX_, formedY_, state_.N, state_.M}; }
 
-gms::TTableFrame GridCommands::FrameAfter(const gms::TTableFrame& before)
+gms::TableFrame GridCommands::FrameAfter(const gms::TableFrame& before)
 {
     if (state_.N != before.N || state_.M != before.M) {
         formedX_ = xField_->text().toStdString();
@@ -180,7 +180,7 @@ gms::TTableFrame GridCommands::FrameAfter(const gms::TTableFrame& before)
     return Frame();
 }
 
-void GridCommands::SetFrame(const gms::TTableFrame& frame)
+void GridCommands::SetFrame(const gms::TableFrame& frame)
 {
     formedX_ = frame.XText;
     formedY_ = frame.YText;
@@ -246,7 +246,7 @@ void GridCommands::Copy()
     // the whole value area copies the whole table, headers included.
     const bool all = top == 0 && left == 0 && bottom == table_->rowCount() - 1
                   && right == table_->columnCount() - 1 && static_cast<int>(selected.size()) == (bottom + 1) * (right + 1);
-    const gms::TTextBlock block =
+    const gms::TextBlock block =
         gms::CopyBlock(table_->Table(), all ? 0 : left + 1, all ? 0 : top + 1, right + 1, bottom + 1);
     auto* mime = new QMimeData;
     mime->setText(ToQString(gms::ClipboardText(block)));
@@ -254,14 +254,14 @@ void GridCommands::Copy()
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 
-gms::TClipboardBlock GridCommands::ClipboardBlock()
+gms::ClipboardContent GridCommands::ClipboardBlock()
 {
     return gms::ParseClipboardText(QGuiApplication::clipboard()->text().toStdString());
 }
 
 void GridCommands::Paste()
 {
-    const gms::TClipboardBlock block = ClipboardBlock();
+    const gms::ClipboardContent block = ClipboardBlock();
     const QModelIndex current = grid_->currentIndex();
     if (block.Cells.empty() || !current.isValid()) return;
     const int column = current.column() + 1;
@@ -313,7 +313,7 @@ void GridCommands::OpenTable()
     const auto text = opening([&] { return gms::ReadTextFile(ToPath(name)); });
     if (!text) return;
     const gms::ProblemKind kind = gms::DetectProblemKind(*text);
-    gms::TProblemOptions options;
+    gms::ProblemOptions options;
     options.DecimalSeparator = QLocale().decimalPoint().toStdString();
     if (kind == gms::ProblemKind::Points) {
         const std::optional<int> decimals = CurrentDecimalsDialog()(window_);
@@ -322,7 +322,7 @@ void GridCommands::OpenTable()
     }
     const auto problem = opening([&] { return gms::ProblemFromText(*text, kind, options); });
     if (!problem) return;
-    const gms::TTableFileContent& content = problem->Table;
+    const gms::TableFileContent& content = problem->Table;
     bool opened = false;
     WithEditorClosed([&] {
         AsOneStep([&] {
@@ -342,16 +342,16 @@ void GridCommands::OpenTable()
     emit TableFormed();
 }
 
-void GridCommands::Undo() { Step(&gms::TTableHistory::Undo); }
+void GridCommands::Undo() { Step(&gms::TableHistory::Undo); }
 
-void GridCommands::Redo() { Step(&gms::TTableHistory::Redo); }
+void GridCommands::Redo() { Step(&gms::TableHistory::Redo); }
 
-void GridCommands::Step(bool (gms::TTableHistory::*step)(gms::TVariableTable&, gms::TTableFrame&))
+void GridCommands::Step(bool (gms::TableHistory::*step)(gms::TVariableTable&, gms::TableFrame&))
 {
     bool formed = false;
     WithEditorClosed([&] {
-        const gms::TTableFrame was = Frame();
-        gms::TTableFrame frame = was;
+        const gms::TableFrame was = Frame();
+        gms::TableFrame frame = was;
         if (!table_->Apply([&](gms::TVariableTable& table) { return (history_.*step)(table, frame); })) return;
         // The fields change only with a step of forming or opening.
         formed = frame != was;
@@ -367,7 +367,7 @@ bool GridCommands::GridTakesEditorKey(const QKeyEvent& key) const
     if (Matches(redo_, key)) return redo_->isEnabled();
     // A block goes to the cells; a single value is typed into the editor.
     if (Matches(paste_, key)) {
-        const gms::TClipboardBlock block = ClipboardBlock();
+        const gms::ClipboardContent block = ClipboardBlock();
         return !block.SingleValue && !block.Cells.empty();
     }
     // Several cells are copied as cells; in one cell the editor copies its selected text.
@@ -397,7 +397,7 @@ bool GridCommands::eventFilter(QObject* watched, QEvent* event)
         // spreadsheet puts after it.
         if (auto* editor = qobject_cast<QLineEdit*>(watched);
             editor && Matches(paste_, *static_cast<QKeyEvent*>(event))) {
-            const gms::TClipboardBlock block = ClipboardBlock();
+            const gms::ClipboardContent block = ClipboardBlock();
             if (block.SingleValue) {
                 editor->insert(ToQString(block.Cells[0][0]));
                 return true;

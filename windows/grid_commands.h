@@ -62,7 +62,7 @@ public:
     void Undo();
     void Redo();
 
-    [[nodiscard]] const gms::TTableHistory& History() const { return history_; }
+    [[nodiscard]] const gms::TableHistory& History() const { return history_; }
     [[nodiscard]] QMenu* ContextMenu() const { return menu_; }
 
 signals:
@@ -72,7 +72,7 @@ signals:
     // An opened file asks for this number of centres (1..10).
     void CentresSuggested(int k);
     // A file was opened: the places of a point set, none for other files.
-    void PointsOpened(const std::vector<gms::TPoint>& points);
+    void PointsOpened(const std::vector<gms::Point>& points);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,26 +88,26 @@ private:
 
     private:
         GridCommands& commands_;
-        gms::TTableSnapshot before_;
+        gms::TableSnapshot before_;
     };
 
     QAction* AddAction(const QString& text, const char* name, QList<QKeySequence> keys, void (GridCommands::*slot)(),
                        QWidget* owner);
     // The frame of the table as it is: the field texts that formed it (not
     // what has been typed into the fields since), N and M.
-    [[nodiscard]] gms::TTableFrame Frame() const;
+    [[nodiscard]] gms::TableFrame Frame() const;
     // After a command: a changed N or M means the fields formed a new table.
-    [[nodiscard]] gms::TTableFrame FrameAfter(const gms::TTableFrame& before);
-    void SetFrame(const gms::TTableFrame& frame);
+    [[nodiscard]] gms::TableFrame FrameAfter(const gms::TableFrame& before);
+    void SetFrame(const gms::TableFrame& frame);
     // The typed changes of one cell become one step when the edit is finished.
     void NoteCellEdit(int column, int row, const std::string& before);
     void FinishCellEdit();
     void UpdateActions();
-    void Step(bool (gms::TTableHistory::*step)(gms::TVariableTable&, gms::TTableFrame&));
+    void Step(bool (gms::TableHistory::*step)(gms::TVariableTable&, gms::TableFrame&));
     // Whether a key in the open cell editor is the grid's command rather than the editor's.
     [[nodiscard]] bool GridTakesEditorKey(const QKeyEvent& key) const;
     // The clipboard's text as a block of cells.
-    [[nodiscard]] static gms::TClipboardBlock ClipboardBlock();
+    [[nodiscard]] static gms::ClipboardContent ClipboardBlock();
     // Runs a change of the whole grid with the cell editor closed, and
     // opens the editor again afterwards in editing mode.
     template <typename Change>
@@ -119,7 +119,7 @@ private:
     QLineEdit* xField_;
     QLineEdit* yField_;
     gms::TModelState& state_;
-    gms::TTableHistory history_;
+    gms::TableHistory history_;
 
     struct PendingEdit {
         int Column;

@@ -49,7 +49,7 @@ void IlpWindow::SetSaveDialog(SaveDialog dialog) { CurrentSaveDialog().Replace(s
 IlpWindow* IlpWindow::Open(QWidget* parent, const gms::TVariableTable& table, const gms::TModelState& state,
                            const std::string& decimalSeparator, const gms::TExampleResult* latest)
 {
-    gms::ilp::TIlpCase read;
+    gms::ilp::IlpCase read;
     if (!RunModelOperation(parent, [&] { read = gms::ilp::ReadIlpCase(table, state, decimalSeparator); }))
         return nullptr;
     auto* window = new IlpWindow(std::move(read), Source{table, state.Strategies.M(), state.Strategies.K()},
@@ -65,7 +65,7 @@ IlpWindow* IlpWindow::Open(QWidget* parent, const gms::TVariableTable& table, co
     return window;
 }
 
-IlpWindow::IlpWindow(gms::ilp::TIlpCase read, Source from, std::string decimalSeparator, QWidget* parent)
+IlpWindow::IlpWindow(gms::ilp::IlpCase read, Source from, std::string decimalSeparator, QWidget* parent)
     : QWidget(parent, kToolWindowFlags), ui_(std::make_unique<Ui::IlpWindow>()), exact_(std::move(read)),
       model_(exact_.Numbers, exact_.K), source_(std::move(from)), separator_(std::move(decimalSeparator))
 {
@@ -86,7 +86,7 @@ IlpWindow::IlpWindow(gms::ilp::TIlpCase read, Source from, std::string decimalSe
 void IlpWindow::Prepare(std::optional<Pending> rebuilt, const gms::TModelState& state,
                         const gms::TExampleResult* latest)
 {
-    const gms::ilp::TIlpCase& read = rebuilt ? rebuilt->Case : exact_;
+    const gms::ilp::IlpCase& read = rebuilt ? rebuilt->Case : exact_;
     if (latest && gms::ilp::IsOptimumOf(*latest, read, state)) {
         Install(std::move(rebuilt), *latest);
         return;
@@ -137,7 +137,7 @@ void IlpWindow::FinishPreparation()
 void IlpWindow::Install(std::optional<Pending> rebuilt, gms::TExampleResult optimum)
 {
     if (rebuilt) {
-        model_ = gms::ilp::TIlpModel(rebuilt->Case.Numbers, rebuilt->Case.K);
+        model_ = gms::ilp::IlpModel(rebuilt->Case.Numbers, rebuilt->Case.K);
         exact_ = std::move(rebuilt->Case);
         source_ = std::move(rebuilt->From);
         ShowModel();
@@ -160,7 +160,7 @@ void IlpWindow::ShowHead()
 
 void IlpWindow::ShowModel()
 {
-    const gms::ilp::TTextDetail detail = gms::ilp::DetailFor(model_);
+    const gms::ilp::TextDetail detail = gms::ilp::DetailFor(model_);
     ui_->IlpModelText->setPlainText(ToQString(gms::ilp::ModelText(model_, separator_, detail)));
     ui_->IlpProgress->setText(QStringLiteral("Нажмите «Решить (GLPK)», чтобы решить модель."));
     ui_->IlpResult->clear();
@@ -215,9 +215,9 @@ void IlpWindow::SolveClick()
     // runs), the cancel flag and the outcome; what it shows goes through
     // queued calls, which die with the window.
     worker_ = QThread::create([this] {
-        gms::ilp::TSolveOptions options;
+        gms::ilp::IlpSolveOptions options;
         options.Cancel = &cancel_;
-        options.Progress = [this](const gms::ilp::TIlpProgress& progress) {
+        options.Progress = [this](const gms::ilp::SolverProgress& progress) {
             QMetaObject::invokeMethod(this, [this, progress] { ShowProgress(progress); }, Qt::QueuedConnection);
         };
         Outcome outcome;
@@ -246,7 +246,7 @@ void IlpWindow::CancelClick()
     ui_->IlpProgress->setText(QStringLiteral("Отмена…"));
 }
 
-void IlpWindow::ShowProgress(const gms::ilp::TIlpProgress& progress)
+void IlpWindow::ShowProgress(const gms::ilp::SolverProgress& progress)
 {
     if (!worker_ || cancel_) return;
     ui_->IlpProgress->setText(ToQString(gms::ilp::ProgressText(progress, separator_)));
@@ -269,7 +269,7 @@ void IlpWindow::Finish()
     worker_ = nullptr;
     UpdateControls();
     const auto& solution = outcome_.solution;
-    ui_->IlpProgress->setText(ToQString(solution.Status == gms::ilp::TIlpStatus::Optimal
+    ui_->IlpProgress->setText(ToQString(solution.Status == gms::ilp::IlpStatus::Optimal
                                        ? "Решено: узлов " + std::to_string(solution.Nodes) + "."
                                        : std::string("Решение остановлено.")));
     ui_->IlpResult->setText(ToQString(gms::ilp::ResultText(solution, exact_, outcome_.lowest, separator_)));

@@ -80,8 +80,8 @@ signals:
 
 private:
     struct Outcome {
-        gms::ilp::TIlpSolution solution;
-        gms::ilp::TLowestSearch lowest;
+        gms::ilp::IlpSolution solution;
+        gms::ilp::LowestSearch lowest;
     };
     // What a model was built from: the table and its strategies' size.
     struct Source {
@@ -90,12 +90,12 @@ private:
         int K = 0;
     };
     struct Pending {
-        gms::ilp::TIlpCase Case;
+        gms::ilp::IlpCase Case;
         Source From;
     };
 
     // Over the case read from the table, its optimum not known yet.
-    IlpWindow(gms::ilp::TIlpCase read, Source from, std::string decimalSeparator, QWidget* parent);
+    IlpWindow(gms::ilp::IlpCase read, Source from, std::string decimalSeparator, QWidget* parent);
 
     // The program's optimum of the shown case (or of the rebuilt one, which
     // replaces it once its optimum is known): taken from `latest` when that
@@ -105,7 +105,7 @@ private:
     void ShowPreparationProgress();
     // The optimum found, beside the rebuilt model when there is one.
     void Install(std::optional<Pending> rebuilt, gms::TExampleResult optimum);
-    void ShowProgress(const gms::ilp::TIlpProgress& progress);
+    void ShowProgress(const gms::ilp::SolverProgress& progress);
     void ShowLowestSearch(int column);
     void Finish();
     void Export(const QString& caption, const QString& suggested, const QString& filter, const std::string& text);
@@ -117,8 +117,8 @@ private:
     void ShowHead();
 
     std::unique_ptr<Ui::IlpWindow> ui_;
-    gms::ilp::TIlpCase exact_;
-    gms::ilp::TIlpModel model_;
+    gms::ilp::IlpCase exact_;
+    gms::ilp::IlpModel model_;
     Source source_;
     bool opened_ = false; // a model has been shown with its optimum (a cancel before closes the window)
     std::string separator_;

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool directed = (data[0] & 1) != 0;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     try {
-        const gms::TNetwork network = gms::NetworkFromEdgeList(text, directed);
+        const gms::Network network = gms::NetworkFromEdgeList(text, directed);
         for (const std::string& name : network.Names)
             if (name.empty()) gms::fuzz::Fail("a vertex without a name", text);
         gms::fuzz::CheckNetwork(network, text);

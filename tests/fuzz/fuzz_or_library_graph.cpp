@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
-        const gms::TNetwork network = gms::NetworkFromOrLibrary(text);
+        const gms::Network network = gms::NetworkFromOrLibrary(text);
         if (!network.Centres) gms::fuzz::Fail("an OR-Library graph without its p", text);
         gms::fuzz::CheckNetwork(network, text);
     } catch (const gms::TableFileError& error) {

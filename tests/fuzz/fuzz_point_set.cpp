@@ -21,7 +21,7 @@ namespace {
 
 using gms::fuzz::Fail;
 
-long double ValueOf(const gms::TDecimal& d) { return static_cast<long double>(d.Units) / std::pow(10.0L, d.Decimals); }
+long double ValueOf(const gms::Decimal& d) { return static_cast<long double>(d.Units) / std::pow(10.0L, d.Decimals); }
 
 } // namespace
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const int decimals = data[0] % (gms::MaxDistanceDecimals + 1);
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    std::vector<gms::TPoint> points;
+    std::vector<gms::Point> points;
     try {
         points = gms::PointsFromCsv(text);
     } catch (const gms::TableFileError& error) {
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& p : points)
         if (p.Name.empty() || !names.insert(p.Name).second) Fail("a point without a name of its own", text);
     if (points.size() > 60) return 0;
-    const gms::TTableFileContent table = gms::PointDistanceTable(points, decimals, ",");
+    const gms::TableFileContent table = gms::PointDistanceTable(points, decimals, ",");
     const std::size_t n = points.size();
     if (static_cast<std::size_t>(table.X()) != n || static_cast<std::size_t>(table.Y()) != n) Fail("the table is not square over the points", text);
     const long double unit = std::pow(10.0L, -decimals);

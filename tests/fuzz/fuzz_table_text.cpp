@@ -19,7 +19,7 @@ using gms::fuzz::Fail;
 
 void CheckTableFile(std::string_view text)
 {
-    gms::TTableFileContent content;
+    gms::TableFileContent content;
     try {
         content = gms::TableFromCsv(text);
     } catch (const gms::TableFileError& error) {
@@ -50,19 +50,19 @@ void CheckTableFile(std::string_view text)
 
 void CheckClipboard(std::string_view text)
 {
-    const gms::TClipboardBlock block = gms::ParseClipboardText(text);
+    const gms::ClipboardContent block = gms::ParseClipboardText(text);
     if (block.SingleValue) {
         if (block.Cells.size() != 1 || block.Cells[0].size() != 1) Fail("a single value is no 1 x 1 block", text);
         return;
     }
     if (block.Cells.empty()) return;
     // Rectangular blocks, as the grid copies them, read back unchanged.
-    gms::TTextBlock rectangle = block.Cells;
+    gms::TextBlock rectangle = block.Cells;
     for (auto& row : rectangle) row.resize(static_cast<std::size_t>(block.Columns()));
     const std::string written = gms::ClipboardText(rectangle);
-    const gms::TClipboardBlock again = gms::ParseClipboardText(written);
+    const gms::ClipboardContent again = gms::ParseClipboardText(written);
     // One empty cell is the empty text, which pastes nothing.
-    const bool emptyCell = rectangle == gms::TTextBlock{{""}} && again.Cells.empty();
+    const bool emptyCell = rectangle == gms::TextBlock{{""}} && again.Cells.empty();
     if (again.Cells != rectangle && !emptyCell) Fail("a block written and read again changed", text, written);
 }
 

@@ -14,19 +14,19 @@ namespace gms::fuzz {
 // The largest network whose table is computed on every input (the fuzzer's speed).
 inline constexpr std::size_t kLargestTableChecked = 60;
 
-inline void CheckNetwork(const TNetwork& network, std::string_view text)
+inline void CheckNetwork(const Network& network, std::string_view text)
 {
     const auto n = static_cast<int>(network.Names.size());
     if (n < 1 || n > MaxFormSide) Fail("an accepted network has a number of vertices it cannot have", text);
-    for (const TLink& link : network.Links) {
+    for (const Link& link : network.Links) {
         if (link.From < 0 || link.From >= n || link.To < 0 || link.To >= n) Fail("a link leads out of the network", text);
         if (link.Cost < 0) Fail("a link has a negative cost", text);
     }
     if (network.Names.size() > kLargestTableChecked) return;
-    const TTableFileContent table = DistanceTable(network, ",");
+    const TableFileContent table = DistanceTable(network, ",");
     if (table.X() != n || table.Y() != n) Fail("the table of a network is not square over its vertices", text);
     bool twoWay = true;
-    for (const TLink& link : network.Links) twoWay = twoWay && link.TwoWay;
+    for (const Link& link : network.Links) twoWay = twoWay && link.TwoWay;
     for (int i = 1; i <= n; ++i) {
         const auto& row = table.Cells[static_cast<std::size_t>(i)];
         if (row[0] != network.Names[static_cast<std::size_t>(i - 1)] || table.Cells[0][static_cast<std::size_t>(i)] != row[0])

@@ -214,9 +214,9 @@ Evaluation Evaluate(gms::TVariableTable table, int k)
 // exercises ask.
 gms::TVariableTable SampleTable(const QString& file)
 {
-    gms::TProblemOptions options;
+    gms::ProblemOptions options;
     options.Decimals = 2;
-    const gms::TProblem problem = gms::ReadProblemFile(DocumentPath(file).toStdString(), options);
+    const gms::ProblemContent problem = gms::ReadProblemFile(DocumentPath(file).toStdString(), options);
     gms::TModelState state;
     gms::TVariableTable table;
     gms::OpenTable(table, state, problem.Table);

@@ -229,7 +229,7 @@ private slots:
         QVERIFY(captions.at(0).contains(QStringLiteral("CPLEX LP")));
         QVERIFY(captions.at(1).contains(QStringLiteral("GNU MathProg")));
 
-        const gms::ilp::TIlpModel model(gms::ilp::PrepareIlpCase(table_, state_, ",").Numbers, 2);
+        const gms::ilp::IlpModel model(gms::ilp::PrepareIlpCase(table_, state_, ",").Numbers, 2);
         QFile lp(dir.filePath(QStringLiteral("f.lp")));
         QVERIFY(lp.open(QIODevice::ReadOnly));
         QCOMPARE(lp.readAll().toStdString(), gms::ilp::LpText(model));

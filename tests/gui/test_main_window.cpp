@@ -248,7 +248,7 @@ private slots:
         });
         Trigger("N7");
         QCOMPARE(opened_, QStringList({"theory.htm"}));
-        TDocumentViewer* viewer = form_->DocumentWindow();
+        DocumentViewer* viewer = form_->DocumentWindow();
         QVERIFY(viewer && viewer->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(viewer));
         QCOMPARE(viewer->windowTitle(), QStringLiteral("Теория"));
@@ -269,7 +269,7 @@ private slots:
         // The other menu command uses the same window.
         Trigger("N8");
         QCOMPARE(form_->DocumentWindow(), viewer);
-        QCOMPARE(form_->findChildren<TDocumentViewer*>().size(), 1);
+        QCOMPARE(form_->findChildren<DocumentViewer*>().size(), 1);
         QCOMPARE(browser->source().fileName(), QStringLiteral("main.htm"));
     }
 
