@@ -45,61 +45,54 @@ double OutsideArea(const LabelBox& box, const LabelBox& bounds)
 class Placement {
 public:
     Placement(std::span<const MapLabel> labels, const LabelLayout& layout)
-        : labels_(labels), layout_(layout), boxes_(labels.size()), placed_(labels.size(), false)
+        : labels_(labels), layout_(layout), boxes_(labels.size()), position_(labels.size(), kUnplaced)
     {
         dots_.reserve(labels.size());
         const double r = layout.DotRadius;
         for (const MapLabel& l : labels) dots_.push_back({l.X - r, l.Y - r, 2 * r, 2 * r});
     }
 
-    // The cheapest position of name i given the names placed so far; true
-    // when it is cheaper than the one it has.
+    // Name i moved to its cheapest position given the names placed so far;
+    // true when that is cheaper than the one it had.
     bool Improve(std::size_t i)
     {
         double best = std::numeric_limits<double>::infinity();
-        LabelBox bestBox;
+        double current = best;
+        int bestPosition = kUnplaced;
         for (int p = 0; p < kPositions; ++p) {
-            const LabelBox box = Candidate(labels_[i], p, layout_);
-            const double cost = Cost(i, box) + kPreference * p;
+            const double cost = Cost(i, Candidate(labels_[i], p, layout_)) + kPreference * p;
+            if (p == position_[i]) current = cost;
             if (cost < best) {
                 best = cost;
-                bestBox = box;
+                bestPosition = p;
             }
         }
-        const double current = placed_[i] ? Cost(i, boxes_[i]) + kPreference * PositionOf(i) : best + 1;
-        if (best >= current - 1e-9) return false;
-        boxes_[i] = bestBox;
-        placed_[i] = true;
+        if (position_[i] != kUnplaced && best >= current - 1e-9) return false;
+        position_[i] = bestPosition;
+        boxes_[i] = Candidate(labels_[i], bestPosition, layout_);
         return true;
     }
 
     [[nodiscard]] std::vector<LabelBox> Boxes() && { return std::move(boxes_); }
 
 private:
+    static constexpr int kUnplaced = -1;
+
     [[nodiscard]] double Cost(std::size_t i, const LabelBox& box) const
     {
         double cost = kOutside * OutsideArea(box, layout_.Bounds);
         for (std::size_t j = 0; j < labels_.size(); ++j) {
             if (j == i) continue;
-            if (placed_[j]) cost += kOverName * SharedArea(box, boxes_[j]);
+            if (position_[j] != kUnplaced) cost += kOverName * SharedArea(box, boxes_[j]);
             cost += kOverDot * SharedArea(box, dots_[j]);
         }
         return cost;
     }
 
-    [[nodiscard]] int PositionOf(std::size_t i) const
-    {
-        for (int p = 0; p < kPositions; ++p) {
-            const LabelBox box = Candidate(labels_[i], p, layout_);
-            if (box.Left == boxes_[i].Left && box.Top == boxes_[i].Top) return p;
-        }
-        return kPositions;
-    }
-
     std::span<const MapLabel> labels_;
     const LabelLayout& layout_;
     std::vector<LabelBox> boxes_;
-    std::vector<bool> placed_;
+    std::vector<int> position_; // each name's position (Candidate), kUnplaced before its first
     std::vector<LabelBox> dots_;
 };
 
