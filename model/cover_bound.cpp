@@ -102,6 +102,23 @@ bool CoverBound<W>::ExactlyRefutes(int j)
     return true;
 }
 
+// Whether the j largest loads sum to less than `total`. Any j loads sum to
+// at most as much as the j largest: those that were the largest in the round
+// before usually still reach the total, and then no selection is needed.
+template <int W>
+bool CoverBound<W>::LargestLoadsBelow(double total, int j)
+{
+    const std::size_t take = std::min<std::size_t>(load_.size(), static_cast<std::size_t>(j));
+    double some = 0;
+    for (std::size_t i = 0; i < take; ++i) some += load_[static_cast<std::size_t>(top_[i])];
+    if (some >= total) return false;
+    std::nth_element(top_.begin(), top_.begin() + static_cast<std::ptrdiff_t>(take) - 1, top_.end(),
+                     [this](int a, int b) { return load_[static_cast<std::size_t>(a)] > load_[static_cast<std::size_t>(b)]; });
+    double largest = 0;
+    for (std::size_t i = 0; i < take; ++i) largest += load_[static_cast<std::size_t>(top_[i])];
+    return largest < total;
+}
+
 template <int W>
 bool CoverBound<W>::Refutes(const Set& rows, const Set& columns, std::span<const Set> gains, int j, int rounds)
 {
@@ -139,6 +156,8 @@ bool CoverBound<W>::Refutes(const Set& rows, const Set& columns, std::span<const
     int sinceBetter = 0;
     best_.resize(n);
     load_.resize(m);
+    top_.resize(m);
+    for (std::size_t c = 0; c < m; ++c) top_[c] = static_cast<int>(c);
     bool refuted = false;
     for (int round = 0;; ++round) {
         double total = 0;
@@ -163,8 +182,7 @@ bool CoverBound<W>::Refutes(const Set& rows, const Set& columns, std::span<const
         // The j largest loads are at least j times the mean load: only below
         // that are they worth finding (on a copy: the loads are needed below).
         const bool mayRefute = loads * j < total * static_cast<double>(m);
-        if (mayRefute) largest_.assign(load_.begin(), load_.end());
-        if (mayRefute && LargestSum(largest_, j) < total * (1 - 1e-9) && ExactlyRefutes(j)) {
+        if (mayRefute && LargestLoadsBelow(total * (1 - 1e-9), j) && ExactlyRefutes(j)) {
             refuted = true;
             break;
         }

@@ -52,6 +52,7 @@ public:
 private:
     void StartWeights();
     [[nodiscard]] bool ExactlyRefutes(int j);
+    [[nodiscard]] bool LargestLoadsBelow(double total, int j);
 
     // Kept between calls, by row number:
     std::vector<double> stored_; // the weights learnt
@@ -66,7 +67,7 @@ private:
     std::vector<double> best_;            // the best weights of the call
     std::vector<double> step_;            // the subgradient
     std::vector<double> load_;            // by column place
-    std::vector<double> largest_;         // a copy of load_ to find the largest in
+    std::vector<int> top_;                // column places, the j largest loads of the latest selection first
     std::vector<std::int64_t> exactWeight_;
     std::vector<std::int64_t> exactLoad_;
 };

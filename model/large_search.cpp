@@ -1,5 +1,6 @@
 #include "large_search.h"
 
+#include "cover_bound.h"
 #include "cover_core.h"
 
 #include <algorithm>
@@ -10,8 +11,15 @@ namespace gms {
 
 namespace {
 
-// Rows that join the kept ones after a "yes" that leaves them uncovered, at most.
+// Rows that join the kept ones after a "yes" that leaves them uncovered:
+// up to this many, or up to half as many as are kept when that is more.
 constexpr int kRowsPerRound = 8;
+// With more columns to choose than this, the first upper bound comes from the
+// farthest rows (the greedy's k passes over the table cost more than the rest
+// of the search) and the first question is the relaxation's lower bound.
+constexpr int kFewColumns = 10;
+// The relaxation's rounds at each threshold of the lower bound over the whole table.
+constexpr int kWholeTableRounds = 100;
 // The relaxation's bound at the nodes with at least kRelaxationFrom columns
 // to choose, with its rounds at the first node of a question and at each
 // later one (the weights go on from the node before).
@@ -80,9 +88,11 @@ void DropDominated(Restricted& q)
     q = std::move(kept);
 }
 
-// The core's answer on a restricted question of at most 64·W rows and columns.
+// The core's answer on a restricted question of at most 64·W rows and
+// columns, trying the columns of `guide` (table columns, ascending) first.
 template <int W>
-std::optional<std::vector<int>> Solve(const Restricted& q, int j, const std::atomic<bool>* stop, std::uint64_t& nodes)
+std::optional<std::vector<int>> Solve(const Restricted& q, int j, std::span<const int> guide,
+                                      const std::atomic<bool>* stop, std::uint64_t& nodes)
 {
     using Set = BitSet<W>;
     std::vector<Set> covers(q.covers.size());
@@ -93,6 +103,12 @@ std::optional<std::vector<int>> Solve(const Restricted& q, int j, const std::ato
     core.BoundByRelaxation(kRelaxationFrom, kRelaxationRootRounds,
                            j > kRelaxationManyColumns ? kRelaxationNodeRoundsForMany : kRelaxationNodeRounds);
     core.SetCovers(covers, q.rows, 0);
+    if (!guide.empty()) {
+        std::vector<int> places;
+        for (std::size_t i = 0; i < q.columns.size(); ++i)
+            if (std::binary_search(guide.begin(), guide.end(), q.columns[i])) places.push_back(static_cast<int>(i));
+        core.GuideBy(places);
+    }
     const bool covered = core.CanCover(Set::Low(q.rows), j, Set::Low(static_cast<int>(covers.size())));
     nodes += core.Nodes();
     if (core.Spent()) throw SearchCancelled();
@@ -102,17 +118,74 @@ std::optional<std::vector<int>> Solve(const Restricted& q, int j, const std::ato
     return columns;
 }
 
-std::optional<std::vector<int>> SolveAnyWidth(const Restricted& q, int j, const std::atomic<bool>* stop,
-                                              std::uint64_t& nodes)
+std::optional<std::vector<int>> SolveAnyWidth(const Restricted& q, int j, std::span<const int> guide,
+                                              const std::atomic<bool>* stop, std::uint64_t& nodes)
 {
     switch (WordsFor(std::max(q.rows, static_cast<int>(q.covers.size())))) {
-    case 1: return Solve<1>(q, j, stop, nodes);
-    case 2: return Solve<2>(q, j, stop, nodes);
-    case 4: return Solve<4>(q, j, stop, nodes);
-    case 8: return Solve<8>(q, j, stop, nodes);
-    case 16: return Solve<16>(q, j, stop, nodes);
+    case 1: return Solve<1>(q, j, guide, stop, nodes);
+    case 2: return Solve<2>(q, j, guide, stop, nodes);
+    case 4: return Solve<4>(q, j, guide, stop, nodes);
+    case 8: return Solve<8>(q, j, guide, stop, nodes);
+    case 16: return Solve<16>(q, j, guide, stop, nodes);
     default: throw std::invalid_argument("LargeSearch: at most 1024 rows and columns");
     }
+}
+
+// The least threshold of low..high that the relaxation's bound over every row
+// and column of the table leaves open: each threshold below it is refuted.
+template <int W>
+int RelaxedLow(const ValueRanks& ranks, int low, int high, int k)
+{
+    using Set = BitSet<W>;
+    CoverBound<W> bound;
+    std::vector<Set> gains(static_cast<std::size_t>(ranks.columns));
+    const Set rows = Set::Low(ranks.rows);
+    const Set columns = Set::Low(ranks.columns);
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        for (int c = 1; c <= ranks.columns; ++c) {
+            Set& gain = gains[static_cast<std::size_t>(c - 1)];
+            gain = Set{};
+            const std::uint32_t* column = ranks.Column(c);
+            for (int r = 0; r < ranks.rows; ++r) gain.SetIf(r, static_cast<int>(column[r]) <= middle);
+        }
+        if (bound.Refutes(rows, columns, gains, k, kWholeTableRounds)) low = middle + 1;
+        else high = middle;
+    }
+    return low;
+}
+
+int RelaxedLowAnyWidth(const ValueRanks& ranks, int low, int high, int k)
+{
+    switch (WordsFor(std::max(ranks.rows, ranks.columns))) {
+    case 1: return RelaxedLow<1>(ranks, low, high, k);
+    case 2: return RelaxedLow<2>(ranks, low, high, k);
+    case 4: return RelaxedLow<4>(ranks, low, high, k);
+    case 8: return RelaxedLow<8>(ranks, low, high, k);
+    default: return RelaxedLow<16>(ranks, low, high, k);
+    }
+}
+
+// k columns chosen one by one, each the unused column nearest to the row
+// farthest from the columns chosen before (the least among equals):
+// O(k·(rows + columns)).
+TStrategy FarthestRowStrategy(const ValueRanks& ranks, int k)
+{
+    std::vector<std::uint32_t> current(static_cast<std::size_t>(ranks.rows), std::numeric_limits<std::uint32_t>::max());
+    std::vector<char> used(static_cast<std::size_t>(ranks.columns) + 1, 0);
+    TStrategy chosen;
+    for (int d = 0; d < k; ++d) {
+        const auto farthest = static_cast<int>(std::max_element(current.begin(), current.end()) - current.begin());
+        int best = 0;
+        for (int c = 1; c <= ranks.columns; ++c)
+            if (!used[static_cast<std::size_t>(c)] && (best == 0 || ranks.Column(c)[farthest] < ranks.Column(best)[farthest])) best = c;
+        used[static_cast<std::size_t>(best)] = 1;
+        chosen.push_back(best);
+        const std::uint32_t* column = ranks.Column(best);
+        for (int r = 0; r < ranks.rows; ++r) current[static_cast<std::size_t>(r)] = std::min(current[static_cast<std::size_t>(r)], column[r]);
+    }
+    std::sort(chosen.begin(), chosen.end());
+    return chosen;
 }
 
 } // namespace
@@ -223,7 +296,7 @@ std::optional<TStrategy> LargeSearch::Cover(int threshold, std::span<const int> 
             if (!HasBit(rowCovered, i)) return std::nullopt; // a row no column covers
         DropDominated(q);
 
-        auto found = SolveAnyWidth(q, j, stop, nodes_);
+        auto found = SolveAnyWidth(q, j, guide_, stop, nodes_);
         Report();
         if (!found) return std::nullopt;
         std::sort(found->begin(), found->end());
@@ -234,7 +307,7 @@ std::optional<TStrategy> LargeSearch::Cover(int threshold, std::span<const int> 
             if (!isKept_[static_cast<std::size_t>(r)] && !Covered(threshold, r, *found))
                 uncovered.emplace_back(Candidates(threshold, r, from), Place(r));
         if (uncovered.empty()) return found;
-        const auto take = std::min<std::size_t>(uncovered.size(), kRowsPerRound);
+        const auto take = std::min(uncovered.size(), std::max<std::size_t>(kRowsPerRound, kept_.size() / 2));
         std::partial_sort(uncovered.begin(), uncovered.begin() + static_cast<std::ptrdiff_t>(take), uncovered.end());
         for (std::size_t i = 0; i < take; ++i) Keep(everyRow_[static_cast<std::size_t>(uncovered[i].second)]);
     }
@@ -250,9 +323,11 @@ int LargeSearch::LeastReachableThreshold(int k)
         for (int c = 1; c <= ranks_.columns; ++c) best = std::min(best, ranks_.At(r, c));
         low = std::max(low, best);
     }
-    witnessColumns_ = GreedyStrategy(ranks_, k);
+    const bool manyColumns = k > kFewColumns;
+    witnessColumns_ = manyColumns ? FarthestRowStrategy(ranks_, k) : GreedyStrategy(ranks_, k);
     int high = RankOf(ranks_, witnessColumns_);
     witnessThreshold_ = high;
+    if (manyColumns) low = RelaxedLowAnyWidth(ranks_, low, high, k);
     // The rows deciding the greedy strategy's result start the kept rows.
     for (int r : everyRow_)
         if (!Covered(high - 1, r, witnessColumns_) && RowsKept() < kRowsPerRound) Keep(r);
@@ -261,8 +336,10 @@ int LargeSearch::LeastReachableThreshold(int k)
     // After a "yes" the threshold just below the columns found (often the
     // optimum, refuted at once), after a "no" the middle of the range.
     bool justBelow = false;
+    bool atLow = manyColumns; // the relaxation's bound is often the answer
     while (low < high) {
-        const int middle = justBelow ? high - 1 : low + (high - low) / 2;
+        const int middle = atLow ? low : justBelow ? high - 1 : low + (high - low) / 2;
+        atLow = false;
         if (auto found = Cover(middle, everyRow_, k, 1)) {
             justBelow = true;
             // The columns found may do better than asked.
@@ -310,7 +387,13 @@ TStrategy LargeSearch::FirstStrategyAtThreshold(int threshold, int k)
         // witness (one more row, covered only by those columns, asks that).
         const int first = previous + 1;
         while (first < witness.front()) {
+            if (auto swapped = ExchangeEarlier(threshold, open, witness, first)) {
+                witness = std::move(*swapped);
+                continue;
+            }
+            guide_ = witness;
             auto found = Cover(threshold, open, size, first, first, witness.front() - 1);
+            guide_.clear();
             if (!found) break;
             witness = std::move(*found);
             fillUp(witness, size);
@@ -322,6 +405,37 @@ TStrategy LargeSearch::FirstStrategyAtThreshold(int threshold, int k)
         witness.erase(witness.begin());
     }
     return chosen;
+}
+
+std::optional<TStrategy> LargeSearch::ExchangeEarlier(int threshold, std::span<const int> open,
+                                                     const TStrategy& witness, int from) const
+{
+    // For each open row, how many of the witness's columns cover it and which one when only one does.
+    const std::size_t size = witness.size();
+    std::vector<std::vector<int>> only(size); // the rows only that column covers
+    for (int r : open) {
+        int count = 0;
+        std::size_t last = 0;
+        for (std::size_t i = 0; i < size && count < 2; ++i)
+            if (static_cast<int>(ranks_.Column(witness[i])[r]) <= threshold) {
+                ++count;
+                last = i;
+            }
+        if (count == 1) only[last].push_back(r);
+    }
+    for (int c = from; c < witness.front(); ++c) {
+        const std::uint32_t* column = ranks_.Column(c);
+        for (std::size_t i = 0; i < size; ++i) {
+            const bool takesOver = std::all_of(only[i].begin(), only[i].end(),
+                                               [&](int r) { return static_cast<int>(column[r]) <= threshold; });
+            if (!takesOver) continue;
+            TStrategy exchanged = witness;
+            exchanged[i] = c;
+            std::sort(exchanged.begin(), exchanged.end());
+            return exchanged;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<TStrategy> LargeSearch::LeastStart(int threshold, std::span<const int> open, int size, int from)

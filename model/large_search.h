@@ -6,9 +6,10 @@
 // a column whose rows another includes is dropped, and the covering core
 // decides on what is left. A "no" on some rows is a "no" on all of them. A
 // "yes" is checked on every row; the rows its columns leave uncovered join
-// the rows kept (those with the fewest candidate columns first), and the
-// question is asked again. The rows kept stay for every later question, so
-// that the few rows that decide the answer are found once. The core's full
+// the rows kept (those with the fewest candidate columns first, at least 8
+// and up to half as many as are kept already), and the question is asked
+// again. The rows kept stay for every later question, so that the few rows
+// that decide the answer are found once. The core's full
 // nodes there also try the bound of the linear relaxation (cover_bound.h),
 // which refutes questions of tens of columns that its other bounds cannot.
 //
@@ -16,11 +17,19 @@
 // the rows' least values and a greedy strategy's result; each "yes" lowers the
 // upper end to the result of the columns found, and the next question is the
 // threshold just below it (a "no" there ends the search; otherwise halving
-// goes on after the next "no"). The first strategy at that
-// threshold is built column by column: the least column that some completion
-// can start with is found by halving too, asking whether a completion exists
-// with a column among the first candidates (one more row, covered only by
-// those candidates, asks exactly that).
+// goes on after the next "no"). With more than ten columns to choose, the
+// upper end comes from the farthest rows instead (k cheap steps), the lower
+// end from the linear relaxation over the whole table (each threshold below
+// it refuted by its weights), and the first question is that lower end,
+// which on the tables of the field is usually the answer.
+//
+// The first strategy at that threshold is built column by column from a
+// strategy reaching it (the witness): while some completion may start with a
+// column before the witness's least one, a single exchange (one of its
+// columns for an earlier one that covers the rows only that column covers)
+// or, failing that, the covering core guided by the witness's columns finds
+// one, and it becomes the witness; the core's "no" (one more row, covered
+// only by those earlier columns, asks exactly that) fixes the column.
 //
 // Exact at any size, with no node budget: the worst case is the covering
 // core's, exponential in k (C(M, k) nodes for one question), and a row
@@ -82,6 +91,11 @@ private:
     void ThrowIfCancelled() const;
     // The least column c >= from starting some `size` columns from c on that
     // cover `open`, with those columns; nullopt when there is none.
+    // The witness (sorted, covering `open`) with one column exchanged for the
+    // least column of from..front - 1 that covers every open row only that
+    // column covers; nullopt when no single exchange does.
+    [[nodiscard]] std::optional<TStrategy> ExchangeEarlier(int threshold, std::span<const int> open,
+                                                           const TStrategy& witness, int from) const;
     [[nodiscard]] std::optional<TStrategy> LeastStart(int threshold, std::span<const int> open, int size, int from);
     void ListFrom(int threshold, std::vector<int> open, int size, int from, TStrategy& prefix, Listing& listing,
                   std::size_t limit);
@@ -100,6 +114,8 @@ private:
     bool listing_ = false; // counting the strategies that reach a known threshold
     int witnessThreshold_ = -1;
     TStrategy witnessColumns_;
+    TStrategy guide_; // columns the core tries first in the next questions (none when empty)
+
 };
 
 } // namespace gms

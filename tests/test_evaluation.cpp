@@ -255,6 +255,36 @@ TEST(LargeSearch, AgreesWithTheStraightforwardEvaluationOnSmallTables)
     }
 }
 
+TEST(LargeSearch, AgreesWithTheStraightforwardEvaluationWhenManyColumnsAreChosen)
+{
+    // More than ten columns to choose: the search starts from the farthest
+    // rows and the relaxation's bound over the whole table, and the first
+    // strategy's columns move down by exchanges. Tall tables (up to 130 rows,
+    // through FindOptimalStrategy beyond 64) of at most 18 columns keep the
+    // exhaustive evaluation quick.
+    std::mt19937 rng(1811);
+    for (int round = 0; round < 160; ++round) {
+        const int n = 1 + static_cast<int>(rng() % 130);
+        const int m = 11 + static_cast<int>(rng() % 8);
+        const int k = 11 + static_cast<int>(rng() % static_cast<unsigned>(m - 10));
+        const int kind = static_cast<int>(rng() % 4);
+        SCOPED_TRACE("n=" + std::to_string(n) + " m=" + std::to_string(m) + " k=" + std::to_string(k)
+                     + " kind=" + std::to_string(kind));
+        const ValueMatrix a = Generate(rng, n, m, kind);
+        const auto expected = reference::EvaluateUnstored(a, m, k);
+        const ValueRanks ranks = RankValues(a, m);
+        LargeSearch search(ranks);
+        const int threshold = search.LeastReachableThreshold(k);
+        ASSERT_EQ(ranks.distinct[static_cast<std::size_t>(threshold)], expected.V);
+        ASSERT_EQ(TStrategyList(m, k).Number(search.FirstStrategyAtThreshold(threshold, k)), expected.B);
+        if (n > 64) {
+            const auto optimum = FindOptimalStrategy(a, TStrategyList(m, k));
+            ASSERT_EQ(optimum.Optimum.Number, expected.B);
+            ASSERT_EQ(optimum.Optimum.RowValues, expected.m);
+        }
+    }
+}
+
 TEST(FindOptimalStrategy, AgreesAtTheWordEdges)
 {
     // Sides just below, at and above one and two 64-bit words, with ties

@@ -8,6 +8,8 @@
 #include "ilp_solver.h"
 #include "model_state.h"
 #include "number_text.h"
+#include "problem_file.h"
+#include "table_text.h"
 #include "strategies.h"
 #include "variable_table.h"
 
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -247,6 +250,81 @@ TEST(IlpFiles, GlpsolReadsBothExportsAndFindsTheSameOptimum)
         EXPECT_EQ(model.TableValueOf(*math), V);
         // The objective is the coefficient of V itself, not only the nearest one.
         EXPECT_NEAR(*math, model.CoefficientOf(V), 1e-6 * (1 + std::abs(model.CoefficientOf(V))));
+    }
+}
+
+// ------------------------------------------- the search at many centres, by glpsol
+
+// Whether at most `size` columns of from..M cover every row of `rows` within
+// `radius`, one of them in mustFrom..mustTo when that is not empty: glpsol's
+// least cover in the set-cover program (each row's columns sum to 1 at least).
+bool GlpsolCovers(const ValueMatrix& a, long double radius, const std::vector<int>& rows, int from, int mustFrom,
+                  int mustTo, int size, const TempDir& dir)
+{
+    std::ostringstream lp;
+    lp << "Minimize\n obj:";
+    for (int c = from; c <= a.Columns(); ++c) lp << " + x" << c;
+    lp << "\nSubject To\n";
+    for (int r : rows) {
+        lp << " r" << r << ":";
+        bool any = false;
+        for (int c = from; c <= a.Columns(); ++c)
+            if (a.At(r, c) <= radius) {
+                lp << " + x" << c;
+                any = true;
+            }
+        if (!any) return false;
+        lp << " >= 1\n";
+    }
+    if (mustFrom <= mustTo) {
+        lp << " must:";
+        for (int c = mustFrom; c <= mustTo; ++c) lp << " + x" << c;
+        lp << " >= 1\n";
+    }
+    lp << "Binary\n";
+    for (int c = from; c <= a.Columns(); ++c) lp << " x" << c << "\n";
+    lp << "End\n";
+    WriteFile(dir.path / "cover.lp", lp.str());
+    const auto least = GlpsolObjective("--lp '" + (dir.path / "cover.lp").string() + "'", dir.path / "cover.txt");
+    EXPECT_TRUE(least) << ReadFile(dir.path / "cover.txt");
+    return least && *least <= size + 0.5;
+}
+
+TEST(ManyCentres, GlpsolFindsTheRadiusLeastAndTheStrategyFirst)
+{
+    // pmed1's 100 vertices at p = 20 and 33 (more centres than the window
+    // offers): glpsol finds p centres within the radius and none within the
+    // next smaller distance, and at each place of the strategy no centres for
+    // the vertices still unserved that start with an earlier column.
+    const gms::ProblemContent problem = gms::ReadProblemFile(std::string(GMS_PMED_DIR) + "/pmed1.txt", {});
+    gms::TVariableTable table;
+    gms::TModelState state;
+    gms::OpenTable(table, state, problem.Table);
+    const ValueMatrix a = gms::ReadValues(table, state, ",");
+    const TempDir dir;
+    for (const int p : {20, 33}) {
+        SCOPED_TRACE("p = " + std::to_string(p));
+        const auto optimum = gms::FindOptimalStrategy(a, gms::TStrategyList(a.Columns(), p)).Optimum;
+        const long double radius = optimum.Result;
+        long double below = -1;
+        for (int r = 1; r <= a.Rows(); ++r)
+            for (int c = 1; c <= a.Columns(); ++c)
+                if (a.At(r, c) < radius) below = std::max(below, a.At(r, c));
+        std::vector<int> open(static_cast<std::size_t>(a.Rows()));
+        for (int r = 1; r <= a.Rows(); ++r) open[static_cast<std::size_t>(r - 1)] = r;
+        EXPECT_TRUE(GlpsolCovers(a, radius, open, 1, 1, 0, p, dir));
+        EXPECT_FALSE(GlpsolCovers(a, below, open, 1, 1, 0, p, dir));
+        int previous = 0;
+        for (std::size_t i = 0; i < optimum.Columns.size(); ++i) {
+            const int column = optimum.Columns[i];
+            const int first = previous + 1;
+            const int size = p - static_cast<int>(i);
+            if (first < column) {
+                EXPECT_FALSE(GlpsolCovers(a, radius, open, first, first, column - 1, size, dir)) << "place " << i + 1;
+            }
+            std::erase_if(open, [&](int r) { return a.At(r, column) <= radius; });
+            previous = column;
+        }
     }
 }
 
