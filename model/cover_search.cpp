@@ -1,5 +1,7 @@
 #include "cover_search.h"
 
+#include <boost/sort/spreadsort/integer_sort.hpp>
+
 #include <algorithm>
 #include <bit>
 #include <functional>
@@ -29,6 +31,12 @@ struct CellKey {
     {
         return signExponent == other.signExponent && significand == other.significand;
     }
+    // The key's leading 64 bits: ordered as the keys are, equal for keys that
+    // differ only in the significand's last 16 bits.
+    [[nodiscard]] std::uint64_t Leading() const
+    {
+        return (std::uint64_t{signExponent} << 48) | (significand >> 16);
+    }
 };
 
 constexpr bool kExtendedLongDouble = std::numeric_limits<long double>::digits == 64 && sizeof(long double) >= 10;
@@ -51,6 +59,62 @@ CellKey KeyOf(long double value, std::uint32_t cell)
     return key;
 }
 
+// Tables of few distinct values (shortest paths with whole costs, small
+// scales): the values found by hashing, only they sorted, the cells ranked by
+// a second lookup. False, having written nothing, when the table has more
+// than this many distinct values.
+constexpr std::size_t kFewDistinct = 4096;
+
+bool RankFewValues(const ValueMatrix& numbers, int columns, ValueRanks& out)
+{
+    const int n = numbers.Rows();
+    struct Slot {
+        CellKey key{};
+        std::int32_t index = -1; // into keys; -1 while empty
+    };
+    constexpr std::size_t kSlots = 4 * kFewDistinct; // at most a quarter full
+    std::vector<Slot> slots(kSlots);
+    std::vector<CellKey> keys; // the distinct values' keys, in order of appearance
+    std::vector<long double> values;
+    // Each cell's value as its index in keys, by rows as the numbers stand.
+    std::vector<std::uint32_t> found(static_cast<std::size_t>(n) * static_cast<std::size_t>(columns));
+    std::size_t cell = 0;
+    for (int r = 1; r <= n; ++r)
+        for (int c = 1; c <= columns; ++c) {
+            const long double value = numbers.At(r, c);
+            const CellKey key = KeyOf(value, 0);
+            std::size_t at = static_cast<std::size_t>(
+                ((key.significand ^ (std::uint64_t{key.signExponent} << 47)) * 0x9E3779B97F4A7C15ull) >> 50);
+            while (slots[at].index >= 0 && !slots[at].key.SameValue(key)) at = (at + 1) % kSlots;
+            if (slots[at].index < 0) {
+                if (keys.size() == kFewDistinct) return false;
+                slots[at] = {key, static_cast<std::int32_t>(keys.size())};
+                keys.push_back(key);
+                values.push_back(value == 0 ? 0 : value);
+            }
+            found[cell++] = static_cast<std::uint32_t>(slots[at].index);
+        }
+    std::vector<std::uint32_t> order(keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+    std::vector<std::uint32_t> rankOf(keys.size());
+    out.distinct.resize(keys.size());
+    for (std::size_t rank = 0; rank < order.size(); ++rank) {
+        rankOf[order[rank]] = static_cast<std::uint32_t>(rank);
+        out.distinct[rank] = values[order[rank]];
+    }
+    // By rows into ranks by columns: square blocks keep both in the cache.
+    constexpr int kBlock = 32;
+    const auto rows = static_cast<std::size_t>(n);
+    const auto width = static_cast<std::size_t>(columns);
+    for (std::size_t r0 = 0; r0 < rows; r0 += kBlock)
+        for (std::size_t c0 = 0; c0 < width; c0 += kBlock)
+            for (std::size_t r = r0; r < std::min(rows, r0 + kBlock); ++r)
+                for (std::size_t c = c0; c < std::min(width, c0 + kBlock); ++c)
+                    out.rank[c * rows + r] = rankOf[found[r * width + c]];
+    return true;
+}
+
 } // namespace
 
 ValueRanks RankValues(const ValueMatrix& numbers, int columns)
@@ -64,12 +128,16 @@ ValueRanks RankValues(const ValueMatrix& numbers, int columns)
     const std::size_t count = static_cast<std::size_t>(n) * static_cast<std::size_t>(columns);
     out.rank.resize(count);
     if constexpr (kExtendedLongDouble) {
+        if (RankFewValues(numbers, columns, out)) return out;
         // One sort of (value, cell) pairs, the values as integer keys.
         std::vector<CellKey> cells;
         cells.reserve(count);
         for (int c = 1; c <= columns; ++c)
             for (int r = 1; r <= n; ++r) cells.push_back(KeyOf(numbers.At(r, c), static_cast<std::uint32_t>(cells.size())));
-        std::sort(cells.begin(), cells.end());
+        // A radix sort on the leading 64 bits, the comparison deciding the rest.
+        boost::sort::spreadsort::integer_sort(
+            cells.begin(), cells.end(), [](const CellKey& key, unsigned offset) { return key.Leading() >> offset; },
+            [](const CellKey& a, const CellKey& b) { return a < b; });
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const std::uint32_t cell = cells[i].cell;
             if (i == 0 || !cells[i - 1].SameValue(cells[i])) {

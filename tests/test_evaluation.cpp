@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -504,6 +505,47 @@ TEST(RankValues, RanksAmongTheDistinctValuesOfTheChosenColumns)
     EXPECT_EQ(signs.distinct.size(), 5u);
     const int ranks[6] = {2, 2, 1, 0, 3, 4};
     for (int c = 1; c <= 6; ++c) EXPECT_EQ(signs.At(1, c), ranks[c - 1]) << c;
+}
+
+TEST(RankValues, AgreesWithAnOrderedSetOfTheValuesAtEveryCountOfDistinctValues)
+{
+    // Exactly `distinct` values among the chosen columns' cells, up to a few
+    // thousand (hashed) and beyond (sorted with the cells), with the signs, the
+    // two zeros, extreme magnitudes and "-" among them.
+    struct Case {
+        int rows;
+        int columns; // the last one is not among the strategies'
+        int distinct;
+    };
+    std::mt19937 rng(4096);
+    for (const Case& c : {Case{40, 50, 7}, Case{64, 65, 4095}, Case{64, 65, 4096}, Case{65, 65, 4097},
+                          Case{130, 91, 11000}, Case{300, 21, 5000}}) {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns) + ", " + std::to_string(c.distinct));
+        std::vector<long double> pool = {-0.0L, -1e300L, 1e-4000L, 3e4000L, NoLinkValue, -2.5L};
+        for (int i = 0; static_cast<int>(pool.size()) < c.distinct; ++i) pool.push_back((i + 0.5L) / 64 + 100);
+        const int chosen = c.columns - 1;
+        std::vector<long double> cells(static_cast<std::size_t>(c.rows * c.columns));
+        for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = pool[i % pool.size()];
+        std::shuffle(cells.begin(), cells.begin() + c.rows * chosen, rng);
+        ValueMatrix a(c.rows, c.columns);
+        std::size_t next = 0;
+        for (int col = 1; col <= c.columns; ++col)
+            for (int r = 1; r <= c.rows; ++r, ++next)
+                a.Set(r, col, cells[next] == 0 && next % 2 == 0 ? 0.0L : cells[next]); // both zeros where it repeats
+        std::set<long double> values;
+        for (int r = 1; r <= c.rows; ++r)
+            for (int col = 1; col <= chosen; ++col) values.insert(a.At(r, col));
+        ASSERT_EQ(static_cast<int>(values.size()), c.distinct);
+        const ValueRanks ranks = RankValues(a, chosen);
+        const std::vector<long double> ascending(values.begin(), values.end());
+        ASSERT_EQ(ranks.distinct, ascending);
+        int wrong = 0;
+        for (int r = 1; r <= c.rows; ++r)
+            for (int col = 1; col <= chosen; ++col)
+                wrong += ranks.At(r, col)
+                         != std::lower_bound(ascending.begin(), ascending.end(), a.At(r, col)) - ascending.begin();
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 // The worked example: the least reachable threshold is the optimum's value,
