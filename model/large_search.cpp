@@ -4,6 +4,7 @@
 #include "cover_core.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <stdexcept>
 
@@ -66,8 +67,9 @@ void DropDominated(Restricted& q)
     const std::size_t columnWords = (m + 63) / 64;
     std::vector<Words> rowColumns(static_cast<std::size_t>(q.rows), Words(columnWords, 0));
     for (std::size_t c = 0; c < m; ++c)
-        for (int r = 0; r < q.rows; ++r)
-            if (HasBit(distinct.covers[c], r)) rowColumns[static_cast<std::size_t>(r)][c >> 6] |= std::uint64_t{1} << (c & 63);
+        for (std::size_t w = 0; w < distinct.covers[c].size(); ++w)
+            for (std::uint64_t bits = distinct.covers[c][w]; bits != 0; bits &= bits - 1)
+                rowColumns[64 * w + static_cast<std::size_t>(std::countr_zero(bits))][c >> 6] |= std::uint64_t{1} << (c & 63);
     Restricted kept;
     kept.rows = q.rows;
     Words including(columnWords);
@@ -206,11 +208,27 @@ bool LargeSearch::Covered(int threshold, int row, std::span<const int> columns) 
     return false;
 }
 
-int LargeSearch::Candidates(int threshold, int row, int from) const
+const std::vector<int>& LargeSearch::ColumnsCovering(int threshold, int row)
 {
-    int count = 0;
-    for (int c = from; c <= ranks_.columns; ++c) count += static_cast<int>(ranks_.Column(c)[row]) <= threshold;
-    return count;
+    if (threshold != listsThreshold_) {
+        listsThreshold_ = threshold;
+        listed_.assign(static_cast<std::size_t>(ranks_.rows), 0);
+        columnsCovering_.resize(static_cast<std::size_t>(ranks_.rows));
+    }
+    std::vector<int>& covering = columnsCovering_[static_cast<std::size_t>(row)];
+    if (!listed_[static_cast<std::size_t>(row)]) {
+        listed_[static_cast<std::size_t>(row)] = 1;
+        covering.clear();
+        for (int c = 1; c <= ranks_.columns; ++c)
+            if (static_cast<int>(ranks_.Column(c)[row]) <= threshold) covering.push_back(c);
+    }
+    return covering;
+}
+
+int LargeSearch::Candidates(int threshold, int row, int from)
+{
+    const std::vector<int>& covering = ColumnsCovering(threshold, row);
+    return static_cast<int>(covering.end() - std::lower_bound(covering.begin(), covering.end(), from));
 }
 
 void LargeSearch::Keep(int row)
@@ -272,28 +290,37 @@ std::optional<TStrategy> LargeSearch::Cover(int threshold, std::span<const int> 
         Restricted q;
         q.rows = static_cast<int>(rows.size()) + (must ? 1 : 0);
         if (q.rows == 0) return TStrategy{};
+        // The columns from `from` on covering some of these rows, ascending, and their covers.
         const std::size_t words = static_cast<std::size_t>((q.rows + 63) / 64);
-        Words rowCovered(words, 0);
-        for (int c = from; c <= ranks_.columns; ++c) {
-            Words cover(words, 0);
-            const std::uint32_t* column = ranks_.Column(c);
-            bool any = false;
-            for (std::size_t i = 0; i < rows.size(); ++i)
-                if (static_cast<int>(column[rows[i]]) <= threshold) {
-                    cover[i >> 6] |= std::uint64_t{1} << (i & 63);
-                    any = true;
-                }
-            if (must && c >= mustFrom && c <= mustTo) {
-                cover[rows.size() >> 6] |= std::uint64_t{1} << (rows.size() & 63);
-                any = true;
+        std::vector<int>& place = columnPlace_;
+        place.assign(static_cast<std::size_t>(ranks_.columns) + 1, -1);
+        const auto touch = [&](int c) {
+            if (place[static_cast<std::size_t>(c)] < 0) {
+                place[static_cast<std::size_t>(c)] = 0;
+                q.columns.push_back(c);
             }
-            if (!any) continue;
-            for (std::size_t w = 0; w < words; ++w) rowCovered[w] |= cover[w];
-            q.covers.push_back(std::move(cover));
-            q.columns.push_back(c);
+        };
+        for (int r : rows) {
+            const std::vector<int>& covering = ColumnsCovering(threshold, r);
+            for (auto at = std::lower_bound(covering.begin(), covering.end(), from); at != covering.end(); ++at) touch(*at);
         }
-        for (int i = 0; i < q.rows; ++i)
-            if (!HasBit(rowCovered, i)) return std::nullopt; // a row no column covers
+        if (must)
+            for (int c = std::max(from, mustFrom); c <= mustTo; ++c) touch(c);
+        std::sort(q.columns.begin(), q.columns.end());
+        q.covers.assign(q.columns.size(), Words(words, 0));
+        for (std::size_t i = 0; i < q.columns.size(); ++i) place[static_cast<std::size_t>(q.columns[i])] = static_cast<int>(i);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::vector<int>& covering = ColumnsCovering(threshold, rows[i]);
+            const auto first = std::lower_bound(covering.begin(), covering.end(), from);
+            if (first == covering.end()) return std::nullopt; // a row no column covers
+            for (auto at = first; at != covering.end(); ++at)
+                q.covers[static_cast<std::size_t>(place[static_cast<std::size_t>(*at)])][i >> 6] |= std::uint64_t{1} << (i & 63);
+        }
+        if (must) {
+            if (std::max(from, mustFrom) > mustTo) return std::nullopt;
+            for (int c = std::max(from, mustFrom); c <= mustTo; ++c)
+                q.covers[static_cast<std::size_t>(place[static_cast<std::size_t>(c)])][rows.size() >> 6] |= std::uint64_t{1} << (rows.size() & 63);
+        }
         DropDominated(q);
 
         auto found = SolveAnyWidth(q, j, guide_, stop, nodes_);

@@ -82,7 +82,10 @@ public:
 
 private:
     [[nodiscard]] bool Covered(int threshold, int row, std::span<const int> columns) const;
-    [[nodiscard]] int Candidates(int threshold, int row, int from) const;
+    // The columns (ascending) with rank <= threshold on the row, kept for the
+    // rows asked about at the latest threshold.
+    [[nodiscard]] const std::vector<int>& ColumnsCovering(int threshold, int row);
+    [[nodiscard]] int Candidates(int threshold, int row, int from);
     void Keep(int row);
     [[nodiscard]] int Place(int row) const { return places_[static_cast<std::size_t>(row)]; }
     // Tells the caller the bounds proven (ranks) and the nodes so far.
@@ -114,6 +117,10 @@ private:
     bool listing_ = false; // counting the strategies that reach a known threshold
     int witnessThreshold_ = -1;
     TStrategy witnessColumns_;
+    int listsThreshold_ = -1;
+    std::vector<char> listed_;
+    std::vector<std::vector<int>> columnsCovering_; // by row, at listsThreshold_ where listed_
+    std::vector<int> columnPlace_;                  // scratch: a column's place in a restricted question
     TStrategy guide_; // columns the core tries first in the next questions (none when empty)
 
 };
