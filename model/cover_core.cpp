@@ -115,6 +115,12 @@ void CoverCore<W>::SetCovers(std::span<const Set> covers, int rows, int level)
 }
 
 template <int W>
+void CoverCore<W>::TakeForcedTogether(bool on) noexcept
+{
+    forcedTogether_ = on;
+}
+
+template <int W>
 void CoverCore<W>::GuideBy(std::span<const int> columns)
 {
     guide_ = Set{};
@@ -283,6 +289,27 @@ inline int CoverCore<W>::OrderChildren(const Set& branchColumns, Frame& frame) c
     return children;
 }
 
+// Rows with a single candidate among the kept columns: every cover of the
+// kept columns has those columns, so they are taken together in one step.
+// Nothing when no row is forced; otherwise whether the rest has a cover.
+template <int W>
+inline std::optional<bool> CoverCore<W>::ForcedColumns(const Set& rows, int j, const Set& kept, const Frame& frame)
+{
+    Set forced{};
+    for (Set r = rows; r.Any();) {
+        const auto row = static_cast<std::size_t>(r.PopLowest());
+        if (frame.count[row] == 1) forced |= frame.candidates[row];
+    }
+    if (forced.None()) return std::nullopt;
+    const int taken = forced.Count();
+    if (taken > j) return false;
+    Set rest = rows;
+    for (Set f = forced; f.Any();) rest = rest.Without(frame.gain[static_cast<std::size_t>(f.PopLowest())]);
+    if (!CanCover(rest, j - taken, kept.Without(forced))) return false;
+    for (Set f = forced; f.Any();) witness_.push_back(f.PopLowest());
+    return true;
+}
+
 template <int W>
 inline bool CoverCore<W>::FullNode(Set rows, int j, Set allowed)
 {
@@ -302,6 +329,9 @@ inline bool CoverCore<W>::FullNode(Set rows, int j, Set allowed)
     if (!FillCandidates(rows, kept, frame)) return Refute(rows, given, j);
 
     if (memo_.Refuted(rows, kept, level_, j, generation_)) return false;
+    if (forcedTogether_) {
+        if (const auto forced = ForcedColumns(rows, j, kept, frame)) return *forced || Refute(rows, given, j);
+    }
 
     if (BoundsAllow(rows, j, kept, frame) && !RelaxationRefutes(rows, j, kept, frame)) {
         // Every answer has a column of the row with the fewest candidates.

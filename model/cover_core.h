@@ -12,10 +12,12 @@
 // The node step, in order: the useful columns (those covering an open row);
 // dominance (a column goes when another allowed column covers all of its
 // open rows, the lower number kept among equals); the memo (a refuted state
-// serves every state it includes); the bounds (the j largest gains must reach
-// every open row; rows no single column can cover two of need one column
-// each; where the caller turns it on, the linear relaxation's bound of
-// cover_bound.h); the branching on the open row with the fewest candidate
+// serves every state it includes); where the caller asks for it, the
+// columns that rows of a single candidate force, taken together in one step;
+// the bounds (the j largest gains must reach every open row; rows no single
+// column can cover two of need one column each; where the caller turns it
+// on, the linear relaxation's bound of cover_bound.h); the branching on the
+// open row with the fewest candidate
 // columns, children ordered by the guide first, then by the open rows they
 // cover, each weighted 1/q³ for its q candidates. With at most ShortWayUpTo
 // columns left (and below the relaxation's bound where that is on) a node
@@ -37,6 +39,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <algorithm>
 #include <span>
 #include <utility>
@@ -328,6 +331,10 @@ public:
     void StopWhen(const std::atomic<bool>* stop) noexcept { stop_ = stop; }
     // The columns tried first in each node.
     void GuideBy(std::span<const int> columns); // 0-based
+    // Full nodes take the columns that open rows of a single candidate force
+    // all at once, as one node (off until called): questions of many columns
+    // with many such rows save a node per column.
+    void TakeForcedTogether(bool on) noexcept;
     // Nodes with at least `fromColumns` columns to choose take the full way
     // (also below ShortWayUpTo) and try the bound of the linear relaxation
     // (cover_bound.h) too, the first node after SetCovers with `rootRounds`
@@ -394,6 +401,7 @@ private:
     [[nodiscard, gnu::always_inline]] inline Set BranchStep(const Set& rows, int j, const Set& columns);
     [[nodiscard, gnu::always_inline]] inline bool ShortNode(Set rows, int j, Set allowed);
     [[nodiscard, gnu::always_inline]] inline bool TwoColumns(const Set& rows, Set allowed);
+    [[nodiscard]] inline std::optional<bool> ForcedColumns(const Set& rows, int j, const Set& kept, const Frame& frame);
     [[nodiscard, gnu::always_inline]] inline bool Refute(const Set& rows, const Set& columns, int j); // remembers the state; false
     [[nodiscard, gnu::always_inline]] inline bool CountNode(); // false once the budget is spent
     [[nodiscard, gnu::always_inline]] inline Frame& FrameFor(int j);
@@ -426,6 +434,7 @@ private:
     int rootRounds_ = 0;
     int nodeRounds_ = 0;
     bool atRoot_ = true; // no full node since SetCovers
+    bool forcedTogether_ = false;
 };
 
 // The nodes of each width are specialised (cover_core.cpp builds them twice).

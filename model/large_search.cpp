@@ -17,7 +17,8 @@ namespace {
 constexpr int kRowsPerRound = 8;
 // With more columns to choose than this, the first upper bound comes from the
 // farthest rows (the greedy's k passes over the table cost more than the rest
-// of the search) and the first question is the relaxation's lower bound.
+// of the search) and the first question is the relaxation's lower bound; a
+// question of more columns than this takes the forced columns together.
 constexpr int kFewColumns = 10;
 // The relaxation's rounds at each threshold of the lower bound over the whole table.
 constexpr int kWholeTableRounds = 100;
@@ -105,6 +106,7 @@ std::optional<std::vector<int>> Solve(const Restricted& q, int j, std::span<cons
     core.BoundByRelaxation(kRelaxationFrom, kRelaxationRootRounds,
                            j > kRelaxationManyColumns ? kRelaxationNodeRoundsForMany : kRelaxationNodeRounds);
     core.SetCovers(covers, q.rows, 0);
+    core.TakeForcedTogether(j > kFewColumns);
     if (!guide.empty()) {
         std::vector<int> places;
         for (std::size_t i = 0; i < q.columns.size(); ++i)
