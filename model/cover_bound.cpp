@@ -128,6 +128,7 @@ bool CoverBound<W>::Refutes(const Set& rows, const Set& columns, std::span<const
         stored_.assign(static_cast<std::size_t>(Set::Capacity), 0);
         known_.assign(static_cast<std::size_t>(Set::Capacity), 0);
         place_.assign(static_cast<std::size_t>(Set::Capacity), 0);
+        columnLoad_.assign(static_cast<std::size_t>(Set::Capacity), 0);
     }
     // The open rows by place, and the places each column covers.
     rows_.clear();
@@ -207,6 +208,14 @@ bool CoverBound<W>::Refutes(const Set& rows, const Set& columns, std::span<const
     for (std::size_t i = 0; i < n; ++i) {
         stored_[static_cast<std::size_t>(rows_[i])] = keep[i];
         known_[static_cast<std::size_t>(rows_[i])] = 1;
+    }
+    if (!refuted) {
+        std::size_t place = 0;
+        ForEachMember(columns, [&](int c) {
+            columnLoad_[static_cast<std::size_t>(c)] =
+                SumAt(best_, incidence_.data() + start_[place], incidence_.data() + start_[place + 1]);
+            ++place;
+        });
     }
     return refuted;
 }

@@ -45,6 +45,11 @@ public:
     // (read for the columns of `columns` only). False proves nothing.
     [[nodiscard]] bool Refutes(const Set& rows, const Set& columns, std::span<const Set> gains, int j, int rounds);
 
+    // After a call that did not refute: the load of each of its columns under
+    // the best weights found, by column number (the others' are stale). A
+    // column of load near 1 is one the relaxation would take.
+    [[nodiscard]] double LoadOf(int column) const { return columnLoad_[static_cast<std::size_t>(column)]; }
+
     // The weights of the latest refutation, by row number (0 for the rows
     // not open then): its certificate, for whoever wants to check it.
     [[nodiscard]] const std::vector<std::int64_t>& Certificate() const noexcept { return certificate_; }
@@ -59,6 +64,7 @@ private:
     std::vector<char> known_;    // stored_ holds a learnt weight
     std::vector<int> place_;     // the row's place in rows_ during a call
     std::vector<std::int64_t> certificate_;
+    std::vector<double> columnLoad_;
     // The current call's, by place:
     std::vector<int> rows_;               // the open rows
     std::vector<int> start_;              // start_[c]..start_[c + 1]: column c's rows in incidence_

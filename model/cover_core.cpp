@@ -121,6 +121,12 @@ void CoverCore<W>::TakeForcedTogether(bool on) noexcept
 }
 
 template <int W>
+void CoverCore<W>::OrderByLoads(bool on) noexcept
+{
+    orderByLoads_ = on;
+}
+
+template <int W>
 void CoverCore<W>::GuideBy(std::span<const int> columns)
 {
     guide_ = Set{};
@@ -141,10 +147,13 @@ void CoverCore<W>::BoundByRelaxation(int fromColumns, int rootRounds, int nodeRo
 template <int W>
 bool CoverCore<W>::RelaxationRefutes(const Set& rows, int j, const Set& kept, const Frame& frame)
 {
+    relaxed_ = false;
     if (!relaxation_ || j < relaxationFrom_) return false;
     const int rounds = atRoot_ ? rootRounds_ : nodeRounds_;
     atRoot_ = false;
-    return relaxation_->Refutes(rows, kept, frame.gain, j, rounds);
+    if (relaxation_->Refutes(rows, kept, frame.gain, j, rounds)) return true;
+    relaxed_ = true;
+    return false;
 }
 
 template <int W>
@@ -282,6 +291,11 @@ inline int CoverCore<W>::OrderChildren(const Set& branchColumns, Frame& frame) c
         std::int64_t weight = 0;
         for (Set r = frame.gain[static_cast<std::size_t>(c)]; r.Any();)
             weight += kScarcity<Capacity>[static_cast<std::size_t>(frame.count[static_cast<std::size_t>(r.PopLowest())])];
+        if (relaxed_ && orderByLoads_) {
+            // The relaxation's load, in [0, 4) at 2^-17, above the rows' weights.
+            const double load = std::clamp(relaxation_->LoadOf(c), 0.0, 3.99);
+            weight += static_cast<std::int64_t>(load * (1 << 17)) << 41;
+        }
         if (guide_.Has(c)) weight += std::int64_t{1} << 60; // above any sum of 1024 rows' 2^40
         frame.order[static_cast<std::size_t>(children++)] = {-weight, c};
     }

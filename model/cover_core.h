@@ -18,7 +18,8 @@
 // column can cover two of need one column each; where the caller turns it
 // on, the linear relaxation's bound of cover_bound.h); the branching on the
 // open row with the fewest candidate
-// columns, children ordered by the guide first, then by the open rows they
+// columns, children ordered by the guide first, then (where the caller asks
+// for it) by the relaxation's column loads, then by the open rows they
 // cover, each weighted 1/q³ for its q candidates. With at most ShortWayUpTo
 // columns left (and below the relaxation's bound where that is on) a node
 // takes the short way: no dominance, no memo, no bound but the rows the
@@ -335,6 +336,12 @@ public:
     // all at once, as one node (off until called): questions of many columns
     // with many such rows save a node per column.
     void TakeForcedTogether(bool on) noexcept;
+    // Where the relaxation's bound ran at a node and did not refute, its
+    // children follow the guide, then the columns' loads under its weights,
+    // largest first (the columns the relaxation takes), then the rows' weights
+    // (off until called): on questions of many columns the relaxation is
+    // nearly integral and points to a cover at once.
+    void OrderByLoads(bool on) noexcept;
     // Nodes with at least `fromColumns` columns to choose take the full way
     // (also below ShortWayUpTo) and try the bound of the linear relaxation
     // (cover_bound.h) too, the first node after SetCovers with `rootRounds`
@@ -435,6 +442,8 @@ private:
     int nodeRounds_ = 0;
     bool atRoot_ = true; // no full node since SetCovers
     bool forcedTogether_ = false;
+    bool relaxed_ = false; // the node's relaxation ran and did not refute: its loads are the node's
+    bool orderByLoads_ = false;
 };
 
 // The nodes of each width are specialised (cover_core.cpp builds them twice).

@@ -18,7 +18,8 @@ constexpr int kRowsPerRound = 8;
 // With more columns to choose than this, the first upper bound comes from the
 // farthest rows (the greedy's k passes over the table cost more than the rest
 // of the search) and the first question is the relaxation's lower bound; a
-// question of more columns than this takes the forced columns together.
+// question of more columns than this takes the forced columns together and
+// orders the children by the relaxation's loads.
 constexpr int kFewColumns = 10;
 // The relaxation's rounds at each threshold of the lower bound over the whole table.
 constexpr int kWholeTableRounds = 100;
@@ -107,6 +108,7 @@ std::optional<std::vector<int>> Solve(const Restricted& q, int j, std::span<cons
                            j > kRelaxationManyColumns ? kRelaxationNodeRoundsForMany : kRelaxationNodeRounds);
     core.SetCovers(covers, q.rows, 0);
     core.TakeForcedTogether(j > kFewColumns);
+    core.OrderByLoads(j > kFewColumns);
     if (!guide.empty()) {
         std::vector<int> places;
         for (std::size_t i = 0; i < q.columns.size(); ++i)
