@@ -72,20 +72,23 @@ bool RankFewValues(const ValueMatrix& numbers, int columns, ValueRanks& out)
         CellKey key{};
         std::int32_t index = -1; // into keys; -1 while empty
     };
-    constexpr std::size_t kSlots = 4 * kFewDistinct; // at most a quarter full
-    std::vector<Slot> slots(kSlots);
+    // At most a quarter full: four slots for each cell or each value allowed, whichever are fewer.
+    const std::size_t cells = static_cast<std::size_t>(n) * static_cast<std::size_t>(columns);
+    const std::size_t slotCount = std::bit_ceil(4 * std::min(cells, kFewDistinct));
+    const int slotBits = std::countr_zero(slotCount);
+    std::vector<Slot> slots(slotCount);
     std::vector<CellKey> keys; // the distinct values' keys, in order of appearance
     std::vector<long double> values;
     // Each cell's value as its index in keys, by rows as the numbers stand.
-    std::vector<std::uint32_t> found(static_cast<std::size_t>(n) * static_cast<std::size_t>(columns));
+    std::vector<std::uint32_t> found(cells);
     std::size_t cell = 0;
     for (int r = 1; r <= n; ++r)
         for (int c = 1; c <= columns; ++c) {
             const long double value = numbers.At(r, c);
             const CellKey key = KeyOf(value, 0);
             std::size_t at = static_cast<std::size_t>(
-                ((key.significand ^ (std::uint64_t{key.signExponent} << 47)) * 0x9E3779B97F4A7C15ull) >> 50);
-            while (slots[at].index >= 0 && !slots[at].key.SameValue(key)) at = (at + 1) % kSlots;
+                ((key.significand ^ (std::uint64_t{key.signExponent} << 47)) * 0x9E3779B97F4A7C15ull) >> (64 - slotBits));
+            while (slots[at].index >= 0 && !slots[at].key.SameValue(key)) at = (at + 1) & (slotCount - 1);
             if (slots[at].index < 0) {
                 if (keys.size() == kFewDistinct) return false;
                 slots[at] = {key, static_cast<std::int32_t>(keys.size())};
