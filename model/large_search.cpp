@@ -542,9 +542,24 @@ LargeSearch::Listing LargeSearch::ListStrategies(int threshold, int k, std::size
     questionBudget_ = questionBudget;
     listing_ = true;
     Report(threshold, threshold);
-    std::vector<int> open = everyRow_;
-    TStrategy prefix;
-    ListFrom(threshold, std::move(open), k, 1, prefix, listing, limit);
+    // The walk asks about log2 M questions for each column of a strategy: one
+    // that cannot list a strategy within the budget is not begun.
+    if (questionBudget >= static_cast<std::uint64_t>(k) * std::bit_width(static_cast<unsigned>(ranks_.columns))) {
+        std::vector<int> open = everyRow_;
+        TStrategy prefix;
+        ListFrom(threshold, std::move(open), k, 1, prefix, listing, limit);
+        if (listing.Complete || listing.Count > 0) return listing;
+    }
+    // None listed within the budget: the first strategy reaching the
+    // threshold, built as the search builds it, and "at least one".
+    auto witness = Cover(threshold, everyRow_, k, 1);
+    if (!witness) return Listing{}; // none reaches it
+    witnessThreshold_ = threshold;
+    witnessColumns_ = std::move(*witness);
+    listing.Complete = false;
+    listing.Count = 1;
+    listing.First.clear();
+    if (limit > 0) listing.First.push_back(FirstStrategyAtThreshold(threshold, k));
     return listing;
 }
 

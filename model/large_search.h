@@ -69,7 +69,9 @@ public:
     // order: how many (all of them when Complete), and the first `limit`.
     // Each subset is found by halving for its columns as above; after
     // `questionBudget` questions the listing stops and the count is a lower
-    // bound.
+    // bound. When it has listed none by then (or could not list one within
+    // it, about k·log2 M questions), the first subset is built as
+    // FirstStrategyAtThreshold builds it, and the count is 1, a lower bound.
     struct Listing {
         StrategyNumber Count = 0;
         bool Complete = true;

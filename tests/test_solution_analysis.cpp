@@ -168,6 +168,45 @@ TEST(FindTies, LargeTablesAreListedByCoveringQuestions)
     }
 }
 
+TEST(FindTies, AListingThatCannotFinishStillNamesTheFirstTie)
+{
+    // Budgets too small to list one strategy: the first tie in number order
+    // and "at least one", or an exact "none" where no strategy reaches the
+    // threshold; never a count of none beside a strategy that ties.
+    std::mt19937 rng(9090);
+    for (int round = 0; round < 60; ++round) {
+        const int n = 1 + static_cast<int>(rng() % 80);
+        const int m = 2 + static_cast<int>(rng() % 13);
+        const int k = 1 + static_cast<int>(rng() % static_cast<unsigned>(m - 1));
+        const ValueMatrix a = Generate(rng, n, m, static_cast<int>(rng() % 4));
+        const auto reference = reference::Evaluate(a, reference::StoredStrategies(m, k), k);
+        const ValueRanks ranks = RankValues(a, m);
+        const auto optimum = static_cast<int>(std::find(ranks.distinct.begin(), ranks.distinct.end(), reference.V)
+                                              - ranks.distinct.begin());
+        SCOPED_TRACE("n=" + std::to_string(n) + " m=" + std::to_string(m) + " k=" + std::to_string(k));
+        for (const std::uint64_t budget : {std::uint64_t{0}, std::uint64_t{1}}) {
+            LargeSearch search(ranks);
+            const auto listing = search.ListStrategies(optimum, k, 7, budget);
+            const auto expected = ReferenceTies(reference.values, reference.V);
+            if (listing.Complete) {
+                ASSERT_EQ(listing.Count, expected.size()); // everything fitted the budget after all
+                continue;
+            }
+            ASSERT_GE(listing.Count, 1u);
+            ASSERT_LE(listing.Count, expected.size());
+            ASSERT_FALSE(listing.First.empty());
+            EXPECT_EQ(TStrategyList(m, k).Number(listing.First.front()), expected.front());
+        }
+        if (optimum > 0) {
+            LargeSearch search(ranks);
+            const auto below = search.ListStrategies(optimum - 1, k, 7, 0);
+            EXPECT_TRUE(below.Complete);
+            EXPECT_EQ(below.Count, 0u);
+            EXPECT_TRUE(below.First.empty());
+        }
+    }
+}
+
 TEST(InspectStrategy, NumbersBeyondSixtyFourBits)
 {
     // Strategy 2^64 + 12345 of C(1000, 10), unranked by an independent Python
