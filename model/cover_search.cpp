@@ -64,6 +64,8 @@ CellKey KeyOf(long double value, std::uint32_t cell)
 // a second lookup. False, having written nothing, when the table has more
 // than this many distinct values.
 constexpr std::size_t kFewDistinct = 4096;
+// Smaller tables sort faster than they hash, and by comparisons alone.
+constexpr std::size_t kHashFrom = 16384;
 
 bool RankFewValues(const ValueMatrix& numbers, int columns, ValueRanks& out)
 {
@@ -131,16 +133,19 @@ ValueRanks RankValues(const ValueMatrix& numbers, int columns)
     const std::size_t count = static_cast<std::size_t>(n) * static_cast<std::size_t>(columns);
     out.rank.resize(count);
     if constexpr (kExtendedLongDouble) {
-        if (RankFewValues(numbers, columns, out)) return out;
+        if (count >= kHashFrom && RankFewValues(numbers, columns, out)) return out;
         // One sort of (value, cell) pairs, the values as integer keys.
         std::vector<CellKey> cells;
         cells.reserve(count);
         for (int c = 1; c <= columns; ++c)
             for (int r = 1; r <= n; ++r) cells.push_back(KeyOf(numbers.At(r, c), static_cast<std::uint32_t>(cells.size())));
-        // A radix sort on the leading 64 bits, the comparison deciding the rest.
-        boost::sort::spreadsort::integer_sort(
-            cells.begin(), cells.end(), [](const CellKey& key, unsigned offset) { return key.Leading() >> offset; },
-            [](const CellKey& a, const CellKey& b) { return a < b; });
+        // On large tables a radix sort on the leading 64 bits, the comparison deciding the rest.
+        if (count < kHashFrom)
+            std::sort(cells.begin(), cells.end());
+        else
+            boost::sort::spreadsort::integer_sort(
+                cells.begin(), cells.end(), [](const CellKey& key, unsigned offset) { return key.Leading() >> offset; },
+                [](const CellKey& a, const CellKey& b) { return a < b; });
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const std::uint32_t cell = cells[i].cell;
             if (i == 0 || !cells[i - 1].SameValue(cells[i])) {

@@ -509,17 +509,18 @@ TEST(RankValues, RanksAmongTheDistinctValuesOfTheChosenColumns)
 
 TEST(RankValues, AgreesWithAnOrderedSetOfTheValuesAtEveryCountOfDistinctValues)
 {
-    // Exactly `distinct` values among the chosen columns' cells, up to a few
-    // thousand (hashed) and beyond (sorted with the cells), with the signs, the
-    // two zeros, extreme magnitudes and "-" among them.
+    // Exactly `distinct` values among the chosen columns' cells: small tables
+    // (sorted with the cells), large ones of up to 4096 values (hashed) and of
+    // more (sorted by radix), with the signs, the two zeros, extreme
+    // magnitudes and "-" among the values.
     struct Case {
         int rows;
         int columns; // the last one is not among the strategies'
         int distinct;
     };
     std::mt19937 rng(4096);
-    for (const Case& c : {Case{40, 50, 7}, Case{64, 65, 4095}, Case{64, 65, 4096}, Case{65, 65, 4097},
-                          Case{130, 91, 11000}, Case{300, 21, 5000}}) {
+    for (const Case& c : {Case{40, 50, 7}, Case{130, 91, 11000}, Case{128, 129, 7}, Case{128, 129, 4095},
+                          Case{128, 129, 4096}, Case{128, 129, 4097}, Case{200, 101, 20000}}) {
         SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns) + ", " + std::to_string(c.distinct));
         std::vector<long double> pool = {-0.0L, -1e300L, 1e-4000L, 3e4000L, NoLinkValue, -2.5L};
         for (int i = 0; static_cast<int>(pool.size()) < c.distinct; ++i) pool.push_back((i + 0.5L) / 64 + 100);
