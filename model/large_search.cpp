@@ -344,9 +344,28 @@ std::optional<TStrategy> LargeSearch::Cover(int threshold, std::span<const int> 
     }
 }
 
+const std::vector<int>& LargeSearch::ColumnWorst()
+{
+    if (columnWorst_.empty()) {
+        columnWorst_.assign(static_cast<std::size_t>(ranks_.columns) + 1, 0);
+        for (int c = 1; c <= ranks_.columns; ++c) {
+            const std::uint32_t* column = ranks_.Column(c);
+            columnWorst_[static_cast<std::size_t>(c)] = static_cast<int>(*std::max_element(column, column + ranks_.rows));
+        }
+    }
+    return columnWorst_;
+}
+
 int LargeSearch::LeastReachableThreshold(int k)
 {
     if (k < 1 || k > ranks_.columns) throw std::invalid_argument("LeastReachableThreshold: k out of range");
+    if (k == 1) {
+        // One column: the least greatest rank of a column.
+        const std::vector<int>& worst = ColumnWorst();
+        const int least = *std::min_element(worst.begin() + 1, worst.end());
+        Report(least, least);
+        return least;
+    }
     // No strategy does better than all columns together.
     int low = 0;
     for (int r = 1; r <= ranks_.rows; ++r) {
@@ -389,6 +408,12 @@ int LargeSearch::LeastReachableThreshold(int k)
 TStrategy LargeSearch::FirstStrategyAtThreshold(int threshold, int k)
 {
     if (k < 1 || k > ranks_.columns) throw std::invalid_argument("FirstStrategyAtThreshold: k out of range");
+    if (k == 1) {
+        const std::vector<int>& worst = ColumnWorst();
+        const auto first = std::find_if(worst.begin() + 1, worst.end(), [threshold](int w) { return w <= threshold; });
+        if (first == worst.end()) throw std::invalid_argument("FirstStrategyAtThreshold: no strategy reaches the threshold");
+        return TStrategy{static_cast<int>(first - worst.begin())};
+    }
     std::vector<int> open = everyRow_;
 
     Report(threshold, threshold);
@@ -542,6 +567,16 @@ LargeSearch::Listing LargeSearch::ListStrategies(int threshold, int k, std::size
     questionBudget_ = questionBudget;
     listing_ = true;
     Report(threshold, threshold);
+    if (k == 1) {
+        // The columns whose greatest rank reaches the threshold, every one of them.
+        const std::vector<int>& worst = ColumnWorst();
+        for (int c = 1; c <= ranks_.columns; ++c) {
+            if (worst[static_cast<std::size_t>(c)] > threshold) continue;
+            ++listing.Count;
+            if (listing.First.size() < limit) listing.First.push_back(TStrategy{c});
+        }
+        return listing;
+    }
     // The walk asks about log2 M questions for each column of a strategy: one
     // that cannot list a strategy within the budget is not begun.
     if (questionBudget >= static_cast<std::uint64_t>(k) * std::bit_width(static_cast<unsigned>(ranks_.columns))) {

@@ -88,6 +88,10 @@ private:
     // rows asked about at the latest threshold.
     [[nodiscard]] const std::vector<int>& ColumnsCovering(int threshold, int row);
     [[nodiscard]] int Candidates(int threshold, int row, int from);
+    // Each column's greatest rank (by column number; 0 unused), found once:
+    // with one column to choose, a column reaches a threshold exactly when
+    // its greatest rank does not exceed it.
+    [[nodiscard]] const std::vector<int>& ColumnWorst();
     void Keep(int row);
     [[nodiscard]] int Place(int row) const { return places_[static_cast<std::size_t>(row)]; }
     // Tells the caller the bounds proven (ranks) and the nodes so far.
@@ -122,6 +126,7 @@ private:
     int listsThreshold_ = -1;
     std::vector<char> listed_;
     std::vector<std::vector<int>> columnsCovering_; // by row, at listsThreshold_ where listed_
+    std::vector<int> columnWorst_;
     std::vector<int> columnPlace_;                  // scratch: a column's place in a restricted question
     TStrategy guide_; // columns the core tries first in the next questions (none when empty)
 
