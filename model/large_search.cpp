@@ -2,6 +2,7 @@
 
 #include "cover_bound.h"
 #include "cover_core.h"
+#include "two_columns.h"
 
 #include <algorithm>
 #include <bit>
@@ -205,6 +206,8 @@ LargeSearch::LargeSearch(const ValueRanks& ranks, SearchControl* control)
     for (int r = 0; r < ranks.rows; ++r) everyRow_[static_cast<std::size_t>(places_[static_cast<std::size_t>(r)])] = r;
 }
 
+LargeSearch::~LargeSearch() = default;
+
 bool LargeSearch::Covered(int threshold, int row, std::span<const int> columns) const
 {
     for (int c : columns)
@@ -356,6 +359,35 @@ const std::vector<int>& LargeSearch::ColumnWorst()
     return columnWorst_;
 }
 
+TwoColumns& LargeSearch::Pairs()
+{
+    if (!pairs_) pairs_ = std::make_unique<TwoColumns>(ranks_);
+    return *pairs_;
+}
+
+int LargeSearch::LeastPairThreshold()
+{
+    // Halving between the rows' least ranks and the greatest rank, each
+    // threshold answered over every row by the pairs' bit sets.
+    int low = 0;
+    for (int r = 0; r < ranks_.rows; ++r) {
+        int best = std::numeric_limits<int>::max();
+        for (int c = 1; c <= ranks_.columns; ++c) best = std::min(best, static_cast<int>(ranks_.Column(c)[r]));
+        low = std::max(low, best);
+    }
+    int high = static_cast<int>(ranks_.distinct.size()) - 1;
+    Report(low, high);
+    while (low < high) {
+        ThrowIfCancelled();
+        const int middle = low + (high - low) / 2;
+        Pairs().SetThreshold(middle);
+        if (auto pair = Pairs().FirstPair()) high = RankOf(ranks_, *pair);
+        else low = middle + 1;
+        Report(low, high);
+    }
+    return low;
+}
+
 int LargeSearch::LeastReachableThreshold(int k)
 {
     if (k < 1 || k > ranks_.columns) throw std::invalid_argument("LeastReachableThreshold: k out of range");
@@ -366,6 +398,7 @@ int LargeSearch::LeastReachableThreshold(int k)
         Report(least, least);
         return least;
     }
+    if (k == 2) return LeastPairThreshold();
     // No strategy does better than all columns together.
     int low = 0;
     for (int r = 1; r <= ranks_.rows; ++r) {
@@ -413,6 +446,12 @@ TStrategy LargeSearch::FirstStrategyAtThreshold(int threshold, int k)
         const auto first = std::find_if(worst.begin() + 1, worst.end(), [threshold](int w) { return w <= threshold; });
         if (first == worst.end()) throw std::invalid_argument("FirstStrategyAtThreshold: no strategy reaches the threshold");
         return TStrategy{static_cast<int>(first - worst.begin())};
+    }
+    if (k == 2) {
+        Pairs().SetThreshold(threshold);
+        auto pair = Pairs().FirstPair();
+        if (!pair) throw std::invalid_argument("FirstStrategyAtThreshold: no strategy reaches the threshold");
+        return std::move(*pair);
     }
     std::vector<int> open = everyRow_;
 
@@ -575,6 +614,11 @@ LargeSearch::Listing LargeSearch::ListStrategies(int threshold, int k, std::size
             ++listing.Count;
             if (listing.First.size() < limit) listing.First.push_back(TStrategy{c});
         }
+        return listing;
+    }
+    if (k == 2) {
+        Pairs().SetThreshold(threshold);
+        listing.Count = Pairs().CountPairs(limit, listing.First);
         return listing;
     }
     // The walk asks about log2 M questions for each column of a strategy: one

@@ -31,6 +31,11 @@
 // one, and it becomes the witness; the core's "no" (one more row, covered
 // only by those earlier columns, asks exactly that) fixes the column.
 //
+// One or two columns to choose are answered over every row at once: one
+// column by its greatest rank, two by the bit sets of two_columns.h (at each
+// threshold of the halving, the pairs in lexicographic order; the tie count
+// counts them all).
+//
 // Exact at any size, with no node budget: the worst case is the covering
 // core's, exponential in k (C(M, k) nodes for one question), and a row
 // generation round per row at most; on the tables of the field (shortest
@@ -43,15 +48,21 @@
 #include "search_control.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 namespace gms {
 
+class TwoColumns;
+
 class LargeSearch {
 public:
     explicit LargeSearch(const ValueRanks& ranks, SearchControl* control = nullptr);
+    ~LargeSearch();
+    LargeSearch(const LargeSearch&) = delete;
+    LargeSearch& operator=(const LargeSearch&) = delete;
 
     // The least rank t such that some k columns have rank <= t on every row.
     [[nodiscard]] int LeastReachableThreshold(int k);
@@ -92,6 +103,9 @@ private:
     // with one column to choose, a column reaches a threshold exactly when
     // its greatest rank does not exceed it.
     [[nodiscard]] const std::vector<int>& ColumnWorst();
+    // Two columns are asked about over every row at once (two_columns.h).
+    [[nodiscard]] TwoColumns& Pairs();
+    [[nodiscard]] int LeastPairThreshold();
     void Keep(int row);
     [[nodiscard]] int Place(int row) const { return places_[static_cast<std::size_t>(row)]; }
     // Tells the caller the bounds proven (ranks) and the nodes so far.
@@ -127,6 +141,7 @@ private:
     std::vector<char> listed_;
     std::vector<std::vector<int>> columnsCovering_; // by row, at listsThreshold_ where listed_
     std::vector<int> columnWorst_;
+    std::unique_ptr<TwoColumns> pairs_;
     std::vector<int> columnPlace_;                  // scratch: a column's place in a restricted question
     TStrategy guide_; // columns the core tries first in the next questions (none when empty)
 

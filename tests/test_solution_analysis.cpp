@@ -168,6 +168,32 @@ TEST(FindTies, LargeTablesAreListedByCoveringQuestions)
     }
 }
 
+TEST(FindTies, PairsAndSingleColumnsOfLargeTablesAgreeWithEveryStrategyVisited)
+{
+    // k = 1 and 2 beyond 64 rows or columns, counted directly over the
+    // columns and pairs: every tie counted, the first hundred in number order.
+    std::mt19937 rng(6565);
+    for (int round = 0; round < 24; ++round) {
+        const int n = 1 + static_cast<int>(rng() % 140);
+        const int m = (n > 64 ? 2 : 65) + static_cast<int>(rng() % 70);
+        const int k = 1 + round % 2;
+        const ValueMatrix a = Generate(rng, n, m, static_cast<int>(rng() % 4));
+        SCOPED_TRACE("n=" + std::to_string(n) + " m=" + std::to_string(m) + " k=" + std::to_string(k));
+        const auto reference = reference::Evaluate(a, reference::StoredStrategies(m, k), k);
+        const TStrategyList list(m, k);
+        const auto optimum = FindOptimalStrategy(a, list);
+        ASSERT_EQ(optimum.Optimum.Number, reference.B);
+        const auto expected = ReferenceTies(reference.values, reference.V);
+        const TiedStrategies ties = FindTies(a, list, reference.V);
+        EXPECT_TRUE(ties.Exact);
+        ASSERT_EQ(ties.Count, expected.size());
+        const std::vector<std::uint64_t> firstHundred(expected.begin(),
+                                                      expected.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(100, expected.size())));
+        ASSERT_EQ(ties.Listed.size(), firstHundred.size());
+        for (std::size_t i = 0; i < firstHundred.size(); ++i) EXPECT_EQ(ties.Listed[i], firstHundred[i]);
+    }
+}
+
 TEST(FindTies, AListingThatCannotFinishStillNamesTheFirstTie)
 {
     // Budgets too small to list one strategy: the first tie in number order
