@@ -13,8 +13,9 @@ namespace gms {
 
 namespace {
 
-// Rows that join the kept ones after a "yes" that leaves them uncovered:
-// up to this many, or up to half as many as are kept when that is more.
+// Rows that join the kept ones after a "yes" that leaves them uncovered: up
+// to this many, or, with more than kFewColumns columns to choose (where
+// hundreds of rows decide), up to half as many as are kept when that is more.
 constexpr int kRowsPerRound = 8;
 // With more columns to choose than this, the first upper bound comes from the
 // farthest rows (the greedy's k passes over the table cost more than the rest
@@ -341,7 +342,8 @@ std::optional<TStrategy> LargeSearch::Cover(int threshold, std::span<const int> 
             if (!isKept_[static_cast<std::size_t>(r)] && !Covered(threshold, r, *found))
                 uncovered.emplace_back(Candidates(threshold, r, from), Place(r));
         if (uncovered.empty()) return found;
-        const auto take = std::min(uncovered.size(), std::max<std::size_t>(kRowsPerRound, kept_.size() / 2));
+        const std::size_t join = manyColumns_ ? std::max<std::size_t>(kRowsPerRound, kept_.size() / 2) : kRowsPerRound;
+        const auto take = std::min(uncovered.size(), join);
         std::partial_sort(uncovered.begin(), uncovered.begin() + static_cast<std::ptrdiff_t>(take), uncovered.end());
         for (std::size_t i = 0; i < take; ++i) Keep(everyRow_[static_cast<std::size_t>(uncovered[i].second)]);
     }
@@ -407,6 +409,7 @@ int LargeSearch::LeastReachableThreshold(int k)
         low = std::max(low, best);
     }
     const bool manyColumns = k > kFewColumns;
+    manyColumns_ = manyColumns;
     witnessColumns_ = manyColumns ? FarthestRowStrategy(ranks_, k) : GreedyStrategy(ranks_, k);
     int high = RankOf(ranks_, witnessColumns_);
     witnessThreshold_ = high;
@@ -441,6 +444,7 @@ int LargeSearch::LeastReachableThreshold(int k)
 TStrategy LargeSearch::FirstStrategyAtThreshold(int threshold, int k)
 {
     if (k < 1 || k > ranks_.columns) throw std::invalid_argument("FirstStrategyAtThreshold: k out of range");
+    manyColumns_ = k > kFewColumns;
     if (k == 1) {
         const std::vector<int>& worst = ColumnWorst();
         const auto first = std::find_if(worst.begin() + 1, worst.end(), [threshold](int w) { return w <= threshold; });
@@ -606,6 +610,7 @@ LargeSearch::Listing LargeSearch::ListStrategies(int threshold, int k, std::size
     questionBudget_ = questionBudget;
     listing_ = true;
     Report(threshold, threshold);
+    manyColumns_ = k > kFewColumns;
     if (k == 1) {
         // The columns whose greatest rank reaches the threshold, every one of them.
         const std::vector<int>& worst = ColumnWorst();

@@ -6,9 +6,9 @@
 // a column whose rows another includes is dropped, and the covering core
 // decides on what is left. A "no" on some rows is a "no" on all of them. A
 // "yes" is checked on every row; the rows its columns leave uncovered join
-// the rows kept (those with the fewest candidate columns first, at least 8
-// and up to half as many as are kept already), and the question is asked
-// again. The rows kept stay for every later question, so that the few rows
+// the rows kept (those with the fewest candidate columns first: 8, or, with
+// more than ten columns to choose, up to half as many as are kept already if
+// that is more), and the question is asked again. The rows kept stay for every later question, so that the few rows
 // that decide the answer are found once. The core's full
 // nodes there also try the bound of the linear relaxation (cover_bound.h),
 // which refutes questions of tens of columns that its other bounds cannot.
@@ -135,6 +135,7 @@ private:
     int reportedLow_ = 0;
     int reportedHigh_ = 0;
     bool listing_ = false; // counting the strategies that reach a known threshold
+    bool manyColumns_ = false; // the strategies asked about have more than ten columns
     int witnessThreshold_ = -1;
     TStrategy witnessColumns_;
     int listsThreshold_ = -1;
