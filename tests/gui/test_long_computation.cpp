@@ -1,10 +1,11 @@
-// A computation that takes longer than a moment: pmed40's 900 x 900 table of
-// shortest paths at k = 10. It runs beside the window, which shows its
-// progress and keeps the controls that would change the table waiting; a
-// cancelled one leaves everything as it was. The ILP window seeks the
-// program's optimum the same way, when the training window has none for the
-// table: on pmed40, and on uniform random values at 200 x 200, k = 7, which
-// the search finds hard.
+// A computation that takes longer than a moment: a 200 x 200 table of
+// uniform random values, opened from its file, at k = 5 (seconds) and k = 7
+// (far longer), which the search finds hard. It runs beside the window,
+// which shows its progress and keeps the controls that would change the table
+// waiting; a cancelled one leaves everything as it was. The ILP window seeks
+// the program's optimum the same way, when the training window has none for
+// the table: on pmed40's 900 x 900 shortest paths at k = 10, and on the
+// uniform values at k = 7.
 #include "grid_commands.h"
 #include "gui_helpers.h"
 #include "ilp_report.h"
@@ -14,12 +15,14 @@
 #include "worked_example.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <random>
 
@@ -39,6 +42,27 @@ void UniformTable(gms::TVariableTable& table, gms::TModelState& state)
     for (int r = 1; r <= 200; ++r)
         for (int c = 1; c <= 200; ++c) table.SetCell(c, r, std::to_string(value(draw)));
     (void)gms::BuildStrategies(state, "200", "200", 7);
+}
+
+// The same values as a table file: a header row and column, «X\Y» in the corner.
+QString WriteUniformTableFile(const QString& folder)
+{
+    gms::TVariableTable table;
+    gms::TModelState state;
+    UniformTable(table, state);
+    const QString path = folder + QStringLiteral("/uniform200.csv");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    QByteArray text = "X\\Y";
+    for (int c = 1; c <= 200; ++c) text += ";Y" + QByteArray::number(c);
+    text += '\n';
+    for (int r = 1; r <= 200; ++r) {
+        text += "X" + QByteArray::number(r);
+        for (int c = 1; c <= 200; ++c) text += ';' + QByteArray::fromStdString(table.Cell(c, r));
+        text += '\n';
+    }
+    file.write(text);
+    return path;
 }
 
 QString Text(const QWidget* window, const char* label) { return Control<QLabel>(window, label)->text(); }
@@ -69,11 +93,30 @@ class LongComputationTest : public QObject, TrainingWindowFixture {
         Click(window_.get(), "Button4");
     }
 
+    // The uniform table opened from its file, its strategies of k columns
+    // built, and its computation started.
+    void StartOnUniform(const char* k)
+    {
+        const QString path = WriteUniformTableFile(folder_.path());
+        QVERIFY(!path.isEmpty());
+        GridCommands::SetFileDialog([path](QWidget*, bool) { return path; });
+        auto* open = window_->findChild<QAction*>(QStringLiteral("OpenTable"));
+        QVERIFY(open);
+        open->trigger();
+        GridCommands::SetFileDialog([](QWidget*, bool) { return QStringLiteral(GMS_TEST_DATA_DIR "/pmed40.txt"); });
+        QCOMPARE(Edit("Edit2")->text(), QStringLiteral("200"));
+        SetSpin(window_.get(), QString::fromLatin1(k));
+        Click(window_.get(), "Button4");
+        Click(window_.get(), "Button2");
+    }
+
     void StartOnPmed40()
     {
         OpenPmed40();
         Click(window_.get(), "Button2");
     }
+
+    QTemporaryDir folder_;
 
     IlpWindow* OpenIlpWindow() const
     {
@@ -92,7 +135,7 @@ private slots:
 
     void progressShowsAndTheControlsWait()
     {
-        StartOnPmed40();
+        StartOnUniform("5");
         QVERIFY(window_->Searching());
         QPushButton* cancel = CancelButton();
         QVERIFY(cancel);
@@ -109,23 +152,23 @@ private slots:
         QVERIFY(!cancel->isVisible());
         QVERIFY(Control<QPushButton>(window_.get(), "Button2")->isEnabled());
         const std::vector<int> outlined = Grid()->OutlinedColumns();
-        QCOMPARE(static_cast<int>(outlined.size()), 10);
+        QCOMPARE(static_cast<int>(outlined.size()), 5);
         const gms::ValueMatrix& numbers = state_.Values.Numbers();
-        const long double value = gms::reference::StrategyValue(numbers, outlined.data(), 10);
-        QCOMPARE(Cell(901, 901), QString::fromStdString(gms::FormatNumber(value, ",")));
+        const long double value = gms::reference::StrategyValue(numbers, outlined.data(), 5);
+        QCOMPARE(Cell(201, 201), QString::fromStdString(gms::FormatNumber(value, ",")));
         QVERIFY(List()->currentIndex().isValid() == (state_.Strategies.Number(outlined) < 30000));
     }
 
     void aCancelledComputationChangesNothing()
     {
-        StartOnPmed40();
+        StartOnUniform("7");
         QVERIFY(window_->Searching());
         const int columns = window_->Table().ColumnCount();
-        const QString corner = Cell(900, 900);
+        const QString corner = Cell(200, 200);
         QTest::mouseClick(CancelButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!window_->Searching(), 60000);
         QCOMPARE(window_->Table().ColumnCount(), columns);
-        QCOMPARE(Cell(900, 900), corner);
+        QCOMPARE(Cell(200, 200), corner);
         QVERIFY(Grid()->OutlinedColumns().empty());
         QVERIFY(!List()->currentIndex().isValid());
         QVERIFY(state_.Values.Empty());
