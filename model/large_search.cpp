@@ -32,7 +32,9 @@ constexpr int kRelaxationFrom = 4;
 constexpr int kRelaxationRootRounds = 100;
 constexpr int kRelaxationNodeRounds = 30;
 // Questions of more columns than this have many shallow nodes below each
-// choice, where fewer rounds pay better.
+// choice, where fewer rounds pay better; not those of the first strategy's
+// construction (the ones with a guide), most of which end in a refutation
+// that the rounds shorten.
 constexpr int kRelaxationManyColumns = 10;
 constexpr int kRelaxationNodeRoundsForMany = 10;
 
@@ -107,7 +109,8 @@ std::optional<std::vector<int>> Solve(const Restricted& q, int j, std::span<cons
     CoverCore<W> core;
     core.StopWhen(stop);
     core.BoundByRelaxation(kRelaxationFrom, kRelaxationRootRounds,
-                           j > kRelaxationManyColumns ? kRelaxationNodeRoundsForMany : kRelaxationNodeRounds);
+                           j > kRelaxationManyColumns && guide.empty() ? kRelaxationNodeRoundsForMany
+                                                                       : kRelaxationNodeRounds);
     core.SetCovers(covers, q.rows, 0);
     core.TakeForcedTogether(j > kFewColumns);
     core.OrderByLoads(j > kFewColumns);
