@@ -147,13 +147,10 @@ void CoverCore<W>::BoundByRelaxation(int fromColumns, int rootRounds, int nodeRo
 template <int W>
 bool CoverCore<W>::RelaxationRefutes(const Set& rows, int j, const Set& kept, const Frame& frame)
 {
-    relaxed_ = false;
-    if (!relaxation_ || j < relaxationFrom_) return false;
+    if (!RelaxesAt(j)) return false;
     const int rounds = atRoot_ ? rootRounds_ : nodeRounds_;
     atRoot_ = false;
-    if (relaxation_->Refutes(rows, kept, frame.gain, j, rounds)) return true;
-    relaxed_ = true;
-    return false;
+    return relaxation_->Refutes(rows, kept, frame.gain, j, rounds);
 }
 
 template <int W>
@@ -283,15 +280,17 @@ inline bool CoverCore<W>::BoundsAllow(const Set& rows, int j, const Set& kept, F
 // cover, so that the scarce rows decide and a cover, where there is one, is
 // found early. Returns how many children frame.order holds.
 template <int W>
-inline int CoverCore<W>::OrderChildren(const Set& branchColumns, Frame& frame) const
+inline int CoverCore<W>::OrderChildren(const Set& branchColumns, int j, Frame& frame) const
 {
+    // The node's relaxation ran and did not refute: its loads are the node's.
+    const bool byLoads = orderByLoads_ && RelaxesAt(j);
     int children = 0;
     for (Set a = branchColumns; a.Any();) {
         const int c = a.PopLowest();
         std::int64_t weight = 0;
         for (Set r = frame.gain[static_cast<std::size_t>(c)]; r.Any();)
             weight += kScarcity<Capacity>[static_cast<std::size_t>(frame.count[static_cast<std::size_t>(r.PopLowest())])];
-        if (relaxed_ && orderByLoads_) {
+        if (byLoads) {
             // The relaxation's load, in [0, 4) at 2^-17, above the rows' weights.
             const double load = std::clamp(relaxation_->LoadOf(c), 0.0, 3.99);
             weight += static_cast<std::int64_t>(load * (1 << 17)) << 41;
@@ -349,7 +348,7 @@ inline bool CoverCore<W>::FullNode(Set rows, int j, Set allowed)
 
     if (BoundsAllow(rows, j, kept, frame) && !RelaxationRefutes(rows, j, kept, frame)) {
         // Every answer has a column of the row with the fewest candidates.
-        const int children = OrderChildren(frame.candidates[static_cast<std::size_t>(frame.byCount[0])], frame);
+        const int children = OrderChildren(frame.candidates[static_cast<std::size_t>(frame.byCount[0])], j, frame);
         Set remaining = kept;
         for (int i = 0; i < children; ++i) {
             // Children use the frames of fewer columns: this frame stays as it is.

@@ -418,7 +418,9 @@ private:
     [[nodiscard, gnu::always_inline]] inline Set KeepUndominated(const Set& rows, const Set& allowed, Frame& frame) const;
     [[nodiscard, gnu::always_inline]] inline bool BoundsAllow(const Set& rows, int j, const Set& kept, Frame& frame) const;
     [[nodiscard]] bool RelaxationRefutes(const Set& rows, int j, const Set& kept, const Frame& frame);
-    [[nodiscard, gnu::always_inline]] inline int OrderChildren(const Set& branchColumns, Frame& frame) const;
+    [[nodiscard, gnu::always_inline]] inline int OrderChildren(const Set& branchColumns, int j, Frame& frame) const;
+    // Whether a full node of j columns to choose tries the relaxation's bound.
+    [[nodiscard]] bool RelaxesAt(int j) const noexcept { return relaxation_ && j >= relaxationFrom_; }
     [[nodiscard, gnu::always_inline]] inline Set FewestCandidates(const Set& open, const Set& columns) const;
 
     std::uint64_t budget_;
@@ -442,7 +444,6 @@ private:
     int nodeRounds_ = 0;
     bool atRoot_ = true; // no full node since SetCovers
     bool forcedTogether_ = false;
-    bool relaxed_ = false; // the node's relaxation ran and did not refute: its loads are the node's
     bool orderByLoads_ = false;
 };
 

@@ -370,16 +370,23 @@ TwoColumns& LargeSearch::Pairs()
     return *pairs_;
 }
 
+int LargeSearch::RowsLeastRank() const
+{
+    // No strategy does better than all columns together.
+    int low = 0;
+    for (int r = 1; r <= ranks_.rows; ++r) {
+        int best = std::numeric_limits<int>::max();
+        for (int c = 1; c <= ranks_.columns; ++c) best = std::min(best, ranks_.At(r, c));
+        low = std::max(low, best);
+    }
+    return low;
+}
+
 int LargeSearch::LeastPairThreshold()
 {
     // Halving between the rows' least ranks and the greatest rank, each
     // threshold answered over every row by the pairs' bit sets.
-    int low = 0;
-    for (int r = 0; r < ranks_.rows; ++r) {
-        int best = std::numeric_limits<int>::max();
-        for (int c = 1; c <= ranks_.columns; ++c) best = std::min(best, static_cast<int>(ranks_.Column(c)[r]));
-        low = std::max(low, best);
-    }
+    int low = RowsLeastRank();
     int high = static_cast<int>(ranks_.distinct.size()) - 1;
     Report(low, high);
     while (low < high) {
@@ -404,13 +411,7 @@ int LargeSearch::LeastReachableThreshold(int k)
         return least;
     }
     if (k == 2) return LeastPairThreshold();
-    // No strategy does better than all columns together.
-    int low = 0;
-    for (int r = 1; r <= ranks_.rows; ++r) {
-        int best = std::numeric_limits<int>::max();
-        for (int c = 1; c <= ranks_.columns; ++c) best = std::min(best, ranks_.At(r, c));
-        low = std::max(low, best);
-    }
+    int low = RowsLeastRank();
     const bool manyColumns = k > kFewColumns;
     manyColumns_ = manyColumns;
     witnessColumns_ = manyColumns ? FarthestRowStrategy(ranks_, k) : GreedyStrategy(ranks_, k);

@@ -106,6 +106,8 @@ private:
     // Two columns are asked about over every row at once (two_columns.h).
     [[nodiscard]] TwoColumns& Pairs();
     [[nodiscard]] int LeastPairThreshold();
+    // The greatest over the rows of a row's least rank: a lower bound at every k.
+    [[nodiscard]] int RowsLeastRank() const;
     void Keep(int row);
     [[nodiscard]] int Place(int row) const { return places_[static_cast<std::size_t>(row)]; }
     // Tells the caller the bounds proven (ranks) and the nodes so far.
